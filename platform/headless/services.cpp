@@ -1,0 +1,32 @@
+// Fault injection and the reset of the headless backend.
+#include <set>
+#include <string>
+
+#include "platform/headless/backend.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+std::set<std::string>& FailingServices() {
+    static std::set<std::string> services;
+    return services;
+}
+
+}  // namespace
+
+void HeadlessReset() {
+    ResetHeadlessClock();
+    FailingServices().clear();
+}
+
+void HeadlessSetServiceFailing(const char* service, bool failing) {
+    if (!service) return;
+    if (failing)
+        FailingServices().insert(service);
+    else
+        FailingServices().erase(service);
+}
+
+bool HeadlessServiceFails(const char* service) {
+    return service && FailingServices().count(service) != 0;
+}

@@ -1,0 +1,19 @@
+// The handful of plain types and values that the system's calls into the platform use:
+// 32-bit flags and counts, opaque handles and the 64-bit counter value.
+#pragma once
+
+#include <cstdint>
+
+using BOOL = int32_t;
+using DWORD = uint32_t;
+using HANDLE = void*;
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
+struct LARGE_INTEGER {
+    int64_t QuadPart;
+};
+
+// The result of a failed CreateFileA.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));

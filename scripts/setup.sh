@@ -1,0 +1,29 @@
+# Sourced by ./test and ./play: installs the Debian packages that are missing.
+
+# need_packages PKG...: installs those of the named packages that are not installed yet, with
+# apt-get (through sudo when not root). Does nothing when all are there.
+need_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "setup: missing packages (${missing[*]}) and no sudo to install them" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "setup: installing ${missing[*]}" >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" >&2
+}
+
+# The packages every build needs.
+BUILD_PACKAGES=(cmake g++ make libgtest-dev)
