@@ -42,8 +42,9 @@ void HeadlessAdvanceClock(int64_t ticks);
 void HeadlessAdvanceToNextRefresh();
 
 // Makes a named service fail (failing = true) or work again. Names: "counter" (the performance
-// counter cannot be read), "frequency" (there is no high-resolution counter); the display,
-// sound and input services add their own names. Unknown names are kept and simply never asked.
+// counter cannot be read), "frequency" (there is no high-resolution counter), and the services
+// of platform/backend.h ("display", "3d", "input", "mouse", "sound", "screen"), which the
+// backend then does not offer. Unknown names are kept and simply never asked.
 void HeadlessSetServiceFailing(const char* service, bool failing);
 
 // Whether a named service was made to fail.

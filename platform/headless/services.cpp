@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
 
@@ -30,3 +31,5 @@ void HeadlessSetServiceFailing(const char* service, bool failing) {
 bool HeadlessServiceFails(const char* service) {
     return service && FailingServices().count(service) != 0;
 }
+
+bool BackendHasService(const char* service) { return !HeadlessServiceFails(service); }
