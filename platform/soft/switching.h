@@ -1,0 +1,10 @@
+// What the devices do when the program is switched away and back. The window system calls
+// these as it delivers deactivation and activation; the devices that care act on them (display
+// memory is lost, input devices lose their acquisition).
+#pragma once
+
+// The program's window was deactivated: it is in the background now.
+void NotifySwitchedAway();
+
+// The program's window was activated again after a deactivation.
+void NotifySwitchedBack();
