@@ -17,7 +17,7 @@ constexpr int64_t HeadlessDefaultCounterStep = 1000;    // 100 us per counter re
 constexpr int64_t HeadlessRefreshRate = 60;
 
 // Back to the defaults: clock at the default start, default frequency and step, no service
-// failing.
+// failing, no frame presented.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -49,3 +49,6 @@ void HeadlessSetServiceFailing(const char* service, bool failing);
 
 // Whether a named service was made to fail.
 bool HeadlessServiceFails(const char* service);
+
+// The number of frames presented so far; frame 1 is the first presentation of the run.
+int32_t HeadlessPresentedFrames();

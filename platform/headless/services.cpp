@@ -17,6 +17,7 @@ std::set<std::string>& FailingServices() {
 
 void HeadlessReset() {
     ResetHeadlessClock();
+    ResetPresentedFrames();
     FailingServices().clear();
 }
 
