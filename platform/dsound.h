@@ -106,13 +106,14 @@ public:
     // Binds the device to the program's window; DSSCL_NORMAL, DSSCL_PRIORITY or DSSCL_EXCLUSIVE.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
 
-    // A primary buffer (DSBCAPS_PRIMARYBUFFER, no size, no format) or a static secondary buffer
-    // of the described size and format. DSERR_BADFORMAT for a format the device cannot play or
+    // The device's primary buffer (DSBCAPS_PRIMARYBUFFER, no size, no format), which lives as long
+    // as the device, or a new static secondary buffer of the described size and format. DSERR_BADFORMAT for a format the device cannot play or
     // whose fields contradict each other; no outer object.
     virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer,
                                       void* outer) = 0;
 
-    // Gives the device up; buffers made from it stay usable. The count of references left.
+    // Gives the device up with its primary buffer; secondary buffers made from it stay usable.
+    // The count of references left.
     virtual ULONG Release() = 0;
 
 protected:

@@ -1,6 +1,7 @@
 // The sound device over the software mixer: each secondary buffer keeps the bytes the program
 // locks and writes, and one mixer voice that plays what was last unlocked. The primary buffer
-// only shows that the device works; the program never writes to it.
+// only shows that the device works; the program never writes to it, and it belongs to the
+// device.
 #include "platform/soft/sound_device.h"
 
 #include <cstddef>
@@ -72,11 +73,14 @@ bool ReadFormat(const WAVEFORMATEX* given, PcmFormat* format) {
     return true;
 }
 
+HRESULT CheckPlay(DWORD reserved, DWORD priority, DWORD flags) {
+    if (reserved != 0 || priority != 0 || (flags & ~DSBPLAY_LOOPING) != 0)
+        return DSERR_INVALIDPARAM;
+    return DS_OK;
+}
+
 class SoundBuffer final : public IDirectSoundBuffer {
 public:
-    // The primary buffer: no voice, no bytes.
-    SoundBuffer() = default;
-
     SoundBuffer(MixVoice* voice, std::unique_ptr<uint8_t[]> bytes, DWORD size,
                 const PcmFormat& format)
         : voice_(voice), bytes_(std::move(bytes)), size_(size), format_(format) {}
@@ -84,7 +88,7 @@ public:
     HRESULT Lock(DWORD offset, DWORD bytes, void** audioPtr1, DWORD* audioBytes1,
                  void** audioPtr2, DWORD* audioBytes2, DWORD flags) override {
         Count(LockCall);
-        if (!voice_ || locked_) return DSERR_INVALIDCALL;
+        if (locked_) return DSERR_INVALIDCALL;
         if (!audioPtr1 || !audioBytes1 || flags != 0 || offset >= size_ || bytes == 0 ||
             bytes > size_)
             return DSERR_INVALIDPARAM;
@@ -106,7 +110,7 @@ public:
     HRESULT Unlock(void* audioPtr1, DWORD audioBytes1, void* audioPtr2,
                    DWORD audioBytes2) override {
         Count(UnlockCall);
-        if (!voice_ || !locked_) return DSERR_INVALIDCALL;
+        if (!locked_) return DSERR_INVALIDCALL;
         if (audioPtr1 != lock1_ || audioPtr2 != lock2_ || audioBytes1 > length1_ ||
             audioBytes2 > length2_)
             return DSERR_INVALIDPARAM;
@@ -118,9 +122,7 @@ public:
 
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override {
         Count(PlayCall);
-        if (reserved != 0 || priority != 0 || (flags & ~DSBPLAY_LOOPING) != 0)
-            return DSERR_INVALIDPARAM;
-        if (!voice_) return DS_OK;  // the primary buffer always runs
+        if (HRESULT refused = CheckPlay(reserved, priority, flags)) return refused;
         BackendCatchUpAudio();
         SoundMixer().PlayVoice(voice_, (flags & DSBPLAY_LOOPING) != 0);
         return DS_OK;
@@ -128,7 +130,6 @@ public:
 
     HRESULT Stop() override {
         Count(StopCall);
-        if (!voice_) return DS_OK;
         BackendCatchUpAudio();
         SoundMixer().StopVoice(voice_);
         return DS_OK;
@@ -136,7 +137,6 @@ public:
 
     HRESULT SetCurrentPosition(DWORD newPosition) override {
         Count(PositionCall);
-        if (!voice_) return DSERR_INVALIDCALL;
         if (newPosition >= size_) return DSERR_INVALIDPARAM;
         BackendCatchUpAudio();
         SoundMixer().SetVoicePosition(voice_,
@@ -146,10 +146,8 @@ public:
 
     ULONG Release() override {
         Count(ReleaseCall);
-        if (voice_) {
-            BackendCatchUpAudio();
-            SoundMixer().RemoveVoice(voice_);
-        }
+        BackendCatchUpAudio();
+        SoundMixer().RemoveVoice(voice_);
         delete this;
         return 0;
     }
@@ -157,15 +155,59 @@ public:
 private:
     ~SoundBuffer() = default;
 
-    MixVoice* voice_ = nullptr;  // null for the primary buffer
+    MixVoice* voice_;
     std::unique_ptr<uint8_t[]> bytes_;
-    DWORD size_ = 0;
-    PcmFormat format_{};
+    DWORD size_;
+    PcmFormat format_;
     bool locked_ = false;
     void* lock1_ = nullptr;
     void* lock2_ = nullptr;
     DWORD length1_ = 0;
     DWORD length2_ = 0;
+};
+
+// The device's one primary buffer: the mixer's output, always running, never written to.
+// Programs that only create it to test the device may leave it unreleased.
+class PrimaryBuffer final : public IDirectSoundBuffer {
+public:
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
+        Count(LockCall);
+        return DSERR_INVALIDCALL;
+    }
+
+    HRESULT Unlock(void*, DWORD, void*, DWORD) override {
+        Count(UnlockCall);
+        return DSERR_INVALIDCALL;
+    }
+
+    HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override {
+        Count(PlayCall);
+        return CheckPlay(reserved, priority, flags);
+    }
+
+    HRESULT Stop() override {
+        Count(StopCall);
+        return DS_OK;
+    }
+
+    HRESULT SetCurrentPosition(DWORD) override {
+        Count(PositionCall);
+        return DSERR_INVALIDCALL;
+    }
+
+    ULONG Release() override {
+        Count(ReleaseCall);
+        if (references_ > 0) --references_;
+        return references_;
+    }
+
+    IDirectSoundBuffer* HandOut() {
+        ++references_;
+        return this;
+    }
+
+private:
+    ULONG references_ = 0;
 };
 
 HRESULT CreateSecondaryBuffer(const DSBUFFERDESC& desc, IDirectSoundBuffer** buffer) {
@@ -211,9 +253,7 @@ public:
             return CreateSecondaryBuffer(*desc, buffer);
         if ((desc->dwFlags & ~PrimaryFlags) != 0 || desc->dwBufferBytes != 0 || desc->lpwfxFormat)
             return DSERR_INVALIDPARAM;
-        auto* primary = new (std::nothrow) SoundBuffer();
-        if (!primary) return DSERR_OUTOFMEMORY;
-        *buffer = primary;
+        *buffer = primary_.HandOut();
         return DS_OK;
     }
 
@@ -225,6 +265,8 @@ public:
 
 private:
     ~SoundDevice() = default;
+
+    PrimaryBuffer primary_;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/soft/mixer.h"
@@ -239,6 +241,30 @@ TEST(Mixer, StartsStopsJumpsAndEndsWithoutClicks) {
     // A linear fade over the ramp moves at most loud / MixRampFrames per frame, plus rounding.
     EXPECT_LE(LargestStep(out), loud / MixRampFrames + 2);
     EXPECT_EQ(Left(out, out.size() / 2 - 1), 0);
+}
+
+TEST(Mixer, ServesAnAudioThreadWhileVoicesComeAndGo) {
+    Mixer mixer(44100);
+    std::atomic<bool> done = false;
+    std::thread output([&] {
+        std::vector<int16_t> out(2 * 512);
+        while (!done) mixer.Mix(out.data(), 512);
+    });
+    std::vector<uint8_t> data = Bytes16(std::vector<int16_t>(2 * 300, 9000));
+    for (int round = 0; round < 500; ++round) {
+        MixVoice* voice = mixer.AddVoice(8000 + 40 * round, 2, 300);
+        ASSERT_NE(voice, nullptr);
+        mixer.FillVoice(voice, data.data(), 16);
+        mixer.PlayVoice(voice, round % 2 == 0);
+        if (round % 3 == 0) mixer.SetVoicePosition(voice, 150);
+        if (round % 5 == 0) mixer.SetRate(round % 10 == 0 ? 48000 : 44100);
+        mixer.RemoveVoice(voice);
+    }
+    done = true;
+    output.join();
+    // Every voice is gone; once their fades are over the output is silent.
+    std::vector<int16_t> out = Pull(mixer, 2 * MixRampFrames);
+    for (size_t i = MixRampFrames; i < 2 * MixRampFrames; ++i) ASSERT_EQ(Left(out, i), 0) << i;
 }
 
 }  // namespace

@@ -148,7 +148,12 @@ TEST_F(SoundDevice, PrimaryBufferTestsTheDeviceAndTakesNoData) {
     DWORD bytes;
     EXPECT_EQ(primary->Lock(0, 4, &data, &bytes, nullptr, nullptr, 0), DSERR_INVALIDCALL);
     EXPECT_EQ(primary->SetCurrentPosition(0), DSERR_INVALIDCALL);
-    EXPECT_EQ(primary->Release(), 0u);
+    // One per device. A program may leave it unreleased, as the loader does: the device takes
+    // it along.
+    IDirectSoundBuffer* again = nullptr;
+    ASSERT_EQ(device_->CreateSoundBuffer(&desc, &again, nullptr), DS_OK);
+    EXPECT_EQ(again, primary);
+    EXPECT_EQ(primary->Release(), 1u);
 
     WAVEFORMATEX format = Pcm(2, 44100, 16);
     for (DSBUFFERDESC wrong : {DSBUFFERDESC{SoundBufferDescSize, DSBCAPS_PRIMARYBUFFER, 4, 0, nullptr},
