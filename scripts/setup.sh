@@ -26,4 +26,4 @@ need_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+BUILD_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)

@@ -11,3 +11,10 @@ void CountPresentedFrame();
 
 // Back to no frame presented.
 void ResetPresentedFrames();
+
+// Ticks per second of the virtual clock.
+int64_t VirtualClockFrequency();
+
+// Silences the sound device, forgets the kept audio and its call counts, and mixes on from the
+// clock as it stands.
+void ResetHeadlessAudio();

@@ -29,6 +29,8 @@ void HeadlessSetCounter(int64_t count) { Clock.count = count; }
 
 int64_t HeadlessCounter() { return Clock.count; }
 
+int64_t VirtualClockFrequency() { return Clock.frequency; }
+
 void HeadlessSetFrequency(int64_t ticksPerSecond) {
     if (ticksPerSecond >= 1000) Clock.frequency = ticksPerSecond;
 }

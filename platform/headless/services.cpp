@@ -19,6 +19,7 @@ void HeadlessReset() {
     ResetHeadlessClock();
     ResetPresentedFrames();
     FailingServices().clear();
+    ResetHeadlessAudio();
 }
 
 void HeadlessSetServiceFailing(const char* service, bool failing) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/dsound.h"
 
 namespace {
 
@@ -21,10 +22,14 @@ struct Library {
     int entryCount;
 };
 
+const EntryPoint SoundEntries[] = {
+    {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)},
+};
+
 // The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
     {"DDRAW.DLL", "display", nullptr, 0},
-    {"DSOUND.DLL", "sound", nullptr, 0},
+    {"DSOUND.DLL", "sound", SoundEntries, 1},
     {"DINPUT.DLL", "input", nullptr, 0},
 };
 
