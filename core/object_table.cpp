@@ -11,9 +11,11 @@ uint8_t* RecordAt(ObjectTable* table, int32_t number) {
     return table->Records + static_cast<size_t>(number) * table->RecordSize;
 }
 
-bool HoldsObject(const uint8_t* record) {
-    uint32_t firstWord;
-    std::memcpy(&firstWord, record, sizeof firstWord);
+// The first word is the record's pointer to its object. Pointers are 64 bits wide here, and one
+// whose low 32 bits are zero still points to an object, so the whole pointer is looked at.
+bool HoldsObject(const ObjectTable* table, const uint8_t* record) {
+    uint64_t firstWord = 0;
+    std::memcpy(&firstWord, record, table->RecordSize < 8 ? 4 : 8);
     return firstWord != 0;
 }
 
@@ -59,7 +61,7 @@ void* ObtainObject(ObjectTable* table, int32_t number) {
 void* FindObject(ObjectTable* table, int32_t number) {
     if (!table || !InTable(table, number)) return nullptr;
     uint8_t* record = RecordAt(table, number);
-    return HoldsObject(record) ? record : nullptr;
+    return HoldsObject(table, record) ? record : nullptr;
 }
 
 void ReleaseObject(ObjectTable* table, int32_t number) {
@@ -76,7 +78,7 @@ void* NextScannedObject(ObjectTable* table, int32_t* number) {
     while (InTable(table, table->ScanIndex)) {
         int32_t index = table->ScanIndex++;
         uint8_t* record = RecordAt(table, index);
-        if (HoldsObject(record)) {
+        if (HoldsObject(table, record)) {
             if (number) *number = index;
             return record;
         }
@@ -88,6 +90,6 @@ void ForEachObject(ObjectTable* table, ObjectVisitor visitor, void* context) {
     if (!table || !visitor) return;
     for (int32_t number = 0; number < table->Capacity; ++number) {
         uint8_t* record = RecordAt(table, number);
-        if (HoldsObject(record) && visitor(number, record, context) == 0) return;
+        if (HoldsObject(table, record) && visitor(number, record, context) == 0) return;
     }
 }

@@ -1,6 +1,7 @@
 // Numbered object tables: growable arrays of fixed-size records addressed by small numbers.
 //
-// A record holds an object exactly while its first 32-bit word is non-zero. Tables live in
+// A record holds an object exactly while its first word, the pointer to its object, is non-zero
+// (the first 32 bits for records of less than 8 bytes). Tables live in
 // AppHeap and only ever grow; growth may move the records, so a record pointer is valid only
 // until the next ObtainObject on the same table.
 #pragma once

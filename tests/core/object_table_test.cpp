@@ -138,6 +138,19 @@ TEST_F(ObjectTableTest, ForEachVisitsAscendingAndStopsOnZero) {
     EXPECT_EQ(rest.seen, (std::vector<int32_t>{4, 7}));
 }
 
+// A record's first word is a pointer; one whose low 32 bits are zero still holds an object.
+TEST_F(AppHeapTest, APointerWithZeroLowBitsStillHoldsAnObject) {
+    ObjectTable* table = CreateObjectTable(sizeof(void*), 4, nullptr);
+    ASSERT_NE(table, nullptr);
+    auto* record = static_cast<uintptr_t*>(ObtainObject(table, 2));
+    *record = uintptr_t{1} << 32;
+    EXPECT_EQ(FindObject(table, 2), record);
+    int32_t number = -1;
+    StartObjectScan(table);
+    EXPECT_EQ(NextScannedObject(table, &number), record);
+    EXPECT_EQ(number, 2);
+}
+
 TEST_F(ObjectTableTest, AFailedGrowthLeavesTheTableAsItWas) {
     UseAppHeap(sizeof(ObjectTable) + 64 * sizeof(Record));
     Table = CreateObjectTable(sizeof(Record), 64, FreeOnObtain);
