@@ -1,4 +1,4 @@
-// Shared between the files of the headless backend; not for tests or the system.
+// Shared between the files of the headless backend (and its own tests); not for the system.
 #pragma once
 
 #include <cstdint>
@@ -11,3 +11,12 @@ void CountPresentedFrame();
 
 // Back to no frame presented.
 void ResetPresentedFrames();
+
+// Back to the defaults: answer Yes, no box shown yet.
+void ResetHeadlessMessageBoxes();
+
+// No script, no event waiting, the pointer at (0, 0).
+void ResetHeadlessInput();
+
+// The desktop as at start: no window shown, the cursor visible, the mouse free.
+void ResetHeadlessDesktop();

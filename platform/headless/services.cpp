@@ -5,6 +5,11 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/input_device.h"
+#include "platform/soft/keyboard_device.h"
+#include "platform/soft/mouse_device.h"
+#include "platform/soft/system_services.h"
+#include "platform/soft/window_system.h"
 
 namespace {
 
@@ -19,6 +24,14 @@ void HeadlessReset() {
     ResetHeadlessClock();
     ResetPresentedFrames();
     FailingServices().clear();
+    ResetWindowSystem();
+    ResetKeyboard();
+    ResetMouse();
+    ResetInputSequence();
+    ResetSystemServices();
+    ResetHeadlessMessageBoxes();
+    ResetHeadlessInput();
+    ResetHeadlessDesktop();
 }
 
 void HeadlessSetServiceFailing(const char* service, bool failing) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -21,11 +22,15 @@ struct Library {
     int entryCount;
 };
 
+const EntryPoint InputEntries[] = {
+    {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)},
+};
+
 // The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
     {"DDRAW.DLL", "display", nullptr, 0},
     {"DSOUND.DLL", "sound", nullptr, 0},
-    {"DINPUT.DLL", "input", nullptr, 0},
+    {"DINPUT.DLL", "input", InputEntries, 1},
 };
 
 const Library* AsLibrary(HMODULE module) {
