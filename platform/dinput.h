@@ -11,9 +11,12 @@
 
 #include <cstdint>
 
+#include "platform/com.h"
 #include "platform/win_types.h"
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0700;
+
+using REFGUID = const GUID&;
 
 // Identities of the interfaces, the devices, their objects and the properties.
 inline constexpr GUID IID_IDirectInput7A = {0x53480701, 0x0001, 0x4449, {'I', 'N', 'P', 'U', 'T', 0, 0, 1}};
@@ -27,21 +30,21 @@ inline constexpr GUID GUID_ZAxis = {0x53480703, 0x0004, 0x4449, {'A', 'X', 'I', 
 inline constexpr GUID DIPROP_BUFFERSIZE = {0x53480704, 0x0001, 0x4449, {'B', 'U', 'F', 'F', 'E', 'R', 0, 0}};
 
 // Results.
-constexpr HRESULT DI_OK = 0;
+constexpr HRESULT DI_OK = S_OK;
 constexpr HRESULT DI_NOEFFECT = 1;        // already acquired, or not acquired
 constexpr HRESULT DI_BUFFEROVERFLOW = 1;  // events were dropped since the last read
 constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
-constexpr HRESULT DIERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
 constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
 constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
 constexpr HRESULT DIERR_OTHERAPPHASPRIO = static_cast<HRESULT>(0x80070005u);
 constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154u);
-constexpr HRESULT DIERR_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT DIERR_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
+constexpr HRESULT DIERR_NOINTERFACE = E_NOINTERFACE;
+constexpr HRESULT DIERR_NOAGGREGATION = CLASS_E_NOAGGREGATION;
 constexpr HRESULT DIERR_OLDDIRECTINPUTVERSION = static_cast<HRESULT>(0x8007047Eu);
-constexpr HRESULT DIERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT DIERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT DIERR_UNSUPPORTED = E_NOTIMPL;
+constexpr HRESULT DIERR_OUTOFMEMORY = E_OUTOFMEMORY;
 
 // Cooperative levels: one of exclusive or non-exclusive, one of foreground or background.
 constexpr DWORD DISCL_EXCLUSIVE = 0x01;
@@ -125,11 +128,10 @@ struct DIDEVICEOBJECTDATA {
     DWORD dwSequence;
 };
 
-class IDirectInputDevice7 {
+// Counted: the device goes with its last reference, unacquired first. It answers
+// QueryInterface for IID_IDirectInputDevice7A.
+class IDirectInputDevice7 : public IUnknown {
 public:
-    virtual ULONG AddRef() = 0;
-    // Gives up one reference; the device goes with the last (unacquired first).
-    virtual ULONG Release() = 0;
     // Registers the data format. DIERR_INVALIDPARAM for a malformed format or one whose
     // required objects the device lacks; DIERR_ACQUIRED while acquired.
     virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
@@ -158,10 +160,9 @@ protected:
     ~IDirectInputDevice7() = default;
 };
 
-class IDirectInput7 {
+// Counted; answers QueryInterface for IID_IDirectInput7A.
+class IDirectInput7 : public IUnknown {
 public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
     // A new device: GUID_SysKeyboard or GUID_SysMouse, interface IID_IDirectInputDevice7A.
     // DIERR_DEVICENOTREG for another device or a mouse the backend does not have.
     virtual HRESULT CreateDeviceEx(REFGUID device, REFIID interfaceId, void** result,

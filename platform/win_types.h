@@ -18,43 +18,29 @@ struct LARGE_INTEGER {
 // The result of a failed CreateFileA.
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
-// Handles of the window system, the device contexts and the modules: opaque to the system.
-using HINSTANCE = HANDLE;
+// Signed 32-bit values and handles of the window system and the graphics interface. The handles
+// are opaque; the platform checks every handle it is given against what it handed out.
+using LONG = int32_t;
 using HWND = HANDLE;
 using HDC = HANDLE;
+using COLORREF = DWORD;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;   // exclusive
+    LONG bottom;  // exclusive
+};
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+// The program's module, the resources of a window class, and unsigned 32-bit values.
+using HINSTANCE = HANDLE;
 using HBRUSH = HANDLE;
 using HICON = HANDLE;
 using HCURSOR = HANDLE;
 using HMENU = HANDLE;
-
 using UINT = uint32_t;
-using ULONG = uint32_t;
-// Result codes of the device interfaces: 0 or more is success, negative is failure.
-using HRESULT = int32_t;
-
-struct POINT {
-    int32_t x;
-    int32_t y;
-};
-
-// Right and bottom are exclusive.
-struct RECT {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
-
-// Names a device kind, an interface or a property.
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-    bool operator==(const GUID&) const = default;
-};
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
-
-// The outer object of an aggregation; the devices take none.
-struct IUnknown;

@@ -31,7 +31,7 @@ int MatchObject(const DeviceProfile& profile, const std::vector<int>& offsets,
         if (offsets[i] >= 0) continue;
         if (types != 0 && (object.type & types) == 0) continue;
         if (instance != 0xFFFF && object.instance != instance) continue;
-        if (entry.pguid && !(object.guid && *object.guid == *entry.pguid)) continue;
+        if (entry.pguid && !(object.guid && IsEqualGUID(*object.guid, *entry.pguid))) continue;
         return i;
     }
     return -1;
@@ -44,6 +44,15 @@ InputDevice::InputDevice(const DeviceProfile& profile) : profile_(profile) {}
 InputDevice::~InputDevice() {
     std::vector<InputDevice*>& devices = Devices();
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+}
+
+HRESULT InputDevice::QueryInterface(REFIID interfaceId, void** object) {
+    if (!object) return E_INVALIDARG;
+    *object = nullptr;
+    if (!IsEqualGUID(interfaceId, IID_IDirectInputDevice7A)) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<IDirectInputDevice7*>(this);
+    return S_OK;
 }
 
 ULONG InputDevice::AddRef() { return ++references_; }
@@ -106,7 +115,7 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT InputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header) {
     if (!header) return DIERR_INVALIDPARAM;
-    if (!(property == DIPROP_BUFFERSIZE)) return DIERR_UNSUPPORTED;
+    if (!IsEqualGUID(property, DIPROP_BUFFERSIZE)) return DIERR_UNSUPPORTED;
     if (header->dwSize != 20 || header->dwHeaderSize != 16 || header->dwHow != DIPH_DEVICE ||
         header->dwObj != 0)
         return DIERR_INVALIDPARAM;

@@ -33,6 +33,7 @@ public:
     InputDevice(const InputDevice&) = delete;
     InputDevice& operator=(const InputDevice&) = delete;
 
+    HRESULT QueryInterface(REFIID interfaceId, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override;

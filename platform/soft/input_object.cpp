@@ -12,6 +12,15 @@ namespace {
 
 class DirectInputObject final : public IDirectInput7 {
 public:
+    HRESULT QueryInterface(REFIID interfaceId, void** object) override {
+        if (!object) return E_INVALIDARG;
+        *object = nullptr;
+        if (!IsEqualGUID(interfaceId, IID_IDirectInput7A)) return E_NOINTERFACE;
+        AddRef();
+        *object = static_cast<IDirectInput7*>(this);
+        return S_OK;
+    }
+
     ULONG AddRef() override { return ++references_; }
 
     ULONG Release() override {
@@ -24,12 +33,12 @@ public:
                            IUnknown* outer) override {
         if (!result) return DIERR_INVALIDPARAM;
         *result = nullptr;
-        if (!(interfaceId == IID_IDirectInputDevice7A)) return DIERR_NOINTERFACE;
+        if (!IsEqualGUID(interfaceId, IID_IDirectInputDevice7A)) return DIERR_NOINTERFACE;
         if (outer) return DIERR_NOAGGREGATION;
         InputDevice* made;
-        if (device == GUID_SysKeyboard)
+        if (IsEqualGUID(device, GUID_SysKeyboard))
             made = CreateKeyboardDevice();
-        else if (device == GUID_SysMouse && BackendHasService("mouse"))
+        else if (IsEqualGUID(device, GUID_SysMouse) && BackendHasService("mouse"))
             made = CreateMouseDevice();
         else
             return DIERR_DEVICENOTREG;
@@ -50,7 +59,7 @@ HRESULT DirectInputCreateEx(HINSTANCE /*instance*/, DWORD version, REFIID interf
     if (!result) return DIERR_INVALIDPARAM;
     *result = nullptr;
     if (version > DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
-    if (!(interfaceId == IID_IDirectInput7A)) return DIERR_NOINTERFACE;
+    if (!IsEqualGUID(interfaceId, IID_IDirectInput7A)) return DIERR_NOINTERFACE;
     if (outer) return DIERR_NOAGGREGATION;
     DirectInputObject* object = new (std::nothrow) DirectInputObject;
     if (!object) return DIERR_OUTOFMEMORY;

@@ -83,6 +83,15 @@ TEST_F(InputObject, MakesKeyboardsAndMiceAndCountsReferences) {
     ASSERT_EQ(input->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, &device, nullptr),
               DI_OK);
     IDirectInputDevice7* keyboard = static_cast<IDirectInputDevice7*>(device);
+    void* same = nullptr;
+    EXPECT_EQ(input->QueryInterface(IID_IDirectInput7A, &same), S_OK);
+    EXPECT_EQ(same, static_cast<void*>(input));
+    EXPECT_EQ(input->Release(), 1u);
+    EXPECT_EQ(keyboard->QueryInterface(IID_IDirectInputDevice7A, &same), S_OK);
+    EXPECT_EQ(same, static_cast<void*>(keyboard));
+    EXPECT_EQ(keyboard->Release(), 1u);
+    EXPECT_EQ(keyboard->QueryInterface(IID_IDirectInput7A, &same), E_NOINTERFACE);
+    EXPECT_EQ(same, nullptr);
     EXPECT_EQ(input->AddRef(), 2u);
     EXPECT_EQ(input->Release(), 1u);
     EXPECT_EQ(input->Release(), 0u);
