@@ -168,6 +168,12 @@ int32_t Clamp(int64_t value, int32_t low, int32_t high) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, low, std::max(low, high)));
 }
 
+// A negative size counts as 0; the far edges stay within 32 bits.
+RECT MakeRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return {x, y, Clamp(int64_t{x} + std::max(width, 0), INT32_MIN, INT32_MAX),
+            Clamp(int64_t{y} + std::max(height, 0), INT32_MIN, INT32_MAX)};
+}
+
 // The target of key and mouse messages: the foreground window, if it takes input.
 Window* InputWindow() {
     Window* w = Find(Foreground());
@@ -213,7 +219,7 @@ HWND CreateWindowExA(DWORD /*exStyle*/, const char* className, const char* windo
     w.procedure = windowClass->procedure;
     w.background = windowClass->background;
     w.title = windowName ? windowName : "";
-    w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w.rect = MakeRect(x, y, width, height);
     w.thread = GetCurrentThreadId();
     s.windows.push_back(w);
     return AsHandle(w.handle);
@@ -241,7 +247,7 @@ BOOL ShowWindow(HWND window, int32_t command) {
 BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint) {
     Window* w = Find(window);
     if (!w) return FALSE;
-    w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->rect = MakeRect(x, y, width, height);
     if (repaint) Invalidate(*w);
     return TRUE;
 }
@@ -442,7 +448,8 @@ void DeliverMouseButton(int32_t button, bool down) {
                                         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
                                         {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}};
     WindowSystem& s = State();
-    POINT at = {s.cursor.x - w->rect.left, s.cursor.y - w->rect.top};
+    POINT at = {Clamp(int64_t{s.cursor.x} - w->rect.left, INT16_MIN, INT16_MAX),
+                Clamp(int64_t{s.cursor.y} - w->rect.top, INT16_MIN, INT16_MAX)};
     UINT message = Messages[button - 1][down ? 0 : 1];
     if (down) {
         LastClick& last = s.clicks[button - 1];
