@@ -22,3 +22,28 @@ void BackendCatchUpAudio();
 
 // Closes the audio output and writes out whatever the backend keeps of it. Process exit calls it.
 void BackendCloseAudio();
+
+// Delivers the events that have arrived since the last call (focus, keys, mouse motion and
+// buttons, the desktop's close request) into the window system and the input devices, through
+// platform/soft/window_system.h. Called whenever the program looks for messages or reads an
+// input device.
+void BackendPumpEvents();
+
+// Shows a modal box with the caption and the text (UTF-8) and OK (MB_OK) or Yes and No
+// (MB_YESNO); answers IDOK, IDYES or IDNO, or 0 when no box can be shown.
+int32_t BackendMessageBox(const char* caption, const char* text, uint32_t buttons);
+
+// The program's window as the desktop should show it: its title, and whether it is visible.
+void BackendShowWindow(const char* title, bool visible);
+
+// Shows or hides the cursor.
+void BackendShowCursor(bool visible);
+
+// Captures the mouse (relative motion only, cursor hidden and held) while the mouse device is
+// acquired exclusively; releases it when the device is unacquired, lost or released, or the
+// cursor confinement is lifted.
+void BackendCaptureMouse(bool captured);
+
+// The process is about to end: close the window, audio and mouse capture, and write out what
+// is still held.
+void BackendCloseDown();

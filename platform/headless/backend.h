@@ -1,4 +1,4 @@
-// Shared between the files of the headless backend; not for tests or the system.
+// Shared between the files of the headless backend (and its own tests); not for the system.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,12 @@ int64_t VirtualClockFrequency();
 // Silences the sound device, forgets the kept audio and its call counts, and mixes on from the
 // clock as it stands.
 void ResetHeadlessAudio();
+
+// Back to the defaults: answer Yes, no box shown yet.
+void ResetHeadlessMessageBoxes();
+
+// No script, no event waiting, the pointer at (0, 0).
+void ResetHeadlessInput();
+
+// The desktop as at start: no window shown, the cursor visible, the mouse free.
+void ResetHeadlessDesktop();

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/dsound.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -25,12 +26,15 @@ struct Library {
 const EntryPoint SoundEntries[] = {
     {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)},
 };
+const EntryPoint InputEntries[] = {
+    {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)},
+};
 
 // The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
     {"DDRAW.DLL", "display", nullptr, 0},
     {"DSOUND.DLL", "sound", SoundEntries, 1},
-    {"DINPUT.DLL", "input", nullptr, 0},
+    {"DINPUT.DLL", "input", InputEntries, 1},
 };
 
 const Library* AsLibrary(HMODULE module) {

@@ -1,6 +1,10 @@
 #include "platform/soft/switching.h"
 
+#include "platform/soft/input_device.h"
+
 // The display and input devices hook in here as they arrive.
-void NotifySwitchedAway() {}
+void NotifySwitchedAway() {
+    InputDevicesForegroundChanged();  // foreground keyboard and mouse devices are lost
+}
 
 void NotifySwitchedBack() {}
