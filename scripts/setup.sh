@@ -27,3 +27,5 @@ need_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+# Frame capture of the headless backend.
+BUILD_PACKAGES+=(libpng-dev)

@@ -11,3 +11,14 @@ void CountPresentedFrame();
 
 // Back to no frame presented.
 void ResetPresentedFrames();
+
+struct PresentedFrame;
+
+// Puts the display back to its defaults: masks, monitor frequency, no capture.
+void ResetHeadlessDisplay();
+
+// Writes the frame as the capture of the given presented-frame number, if one is due.
+void CaptureFrame(const PresentedFrame& frame, int32_t number);
+
+// Back to no capture.
+void ResetCapture();

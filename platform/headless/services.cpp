@@ -19,6 +19,7 @@ void HeadlessReset() {
     ResetHeadlessClock();
     ResetPresentedFrames();
     FailingServices().clear();
+    ResetHeadlessDisplay();
 }
 
 void HeadlessSetServiceFailing(const char* service, bool failing) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/ddraw.h"
 
 namespace {
 
@@ -21,9 +22,13 @@ struct Library {
     int entryCount;
 };
 
+const EntryPoint DisplayEntries[] = {
+    {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
+};
+
 // The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
-    {"DDRAW.DLL", "display", nullptr, 0},
+    {"DDRAW.DLL", "display", DisplayEntries, 1},
     {"DSOUND.DLL", "sound", nullptr, 0},
     {"DINPUT.DLL", "input", nullptr, 0},
 };

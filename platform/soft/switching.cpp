@@ -1,6 +1,12 @@
 #include "platform/soft/switching.h"
 
-// The display and input devices hook in here as they arrive.
-void NotifySwitchedAway() {}
+#include "platform/soft/display.h"
 
-void NotifySwitchedBack() {}
+// The display and input devices hook in here as they arrive.
+void NotifySwitchedAway() {
+    DisplaySwitchedAway();
+}
+
+void NotifySwitchedBack() {
+    DisplaySwitchedBack();
+}
