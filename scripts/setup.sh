@@ -29,3 +29,5 @@ need_packages() {
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 # Frame capture of the headless backend.
 BUILD_PACKAGES+=(libpng-dev)
+# The benchmarks and their yardsticks (bench/).
+BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config)
