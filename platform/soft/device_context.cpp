@@ -1,3 +1,5 @@
+// Device contexts and GDI objects. Handles are pointers to our own records, checked against
+// the sets of live ones before use; text is drawn glyph by glyph from the built-in font.
 #include "platform/soft/device_context.h"
 
 #include <algorithm>

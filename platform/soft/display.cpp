@@ -1,3 +1,4 @@
+// The display object and the one display it drives: mode, primary surface, display memory.
 #include "platform/soft/display.h"
 
 #include <algorithm>

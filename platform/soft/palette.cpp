@@ -1,6 +1,5 @@
+// Palettes: 256 colours kept as 0x00RRGGBB, ready for presentation and colour matching.
 #include "platform/soft/palette.h"
-
-#include <cstring>
 
 namespace {
 

@@ -1,3 +1,5 @@
+// Colour packing by masks: channels are cut to their field width on the way in and widened
+// with their top bits repeated on the way out, so that full intensity stays full.
 #include "platform/soft/pixel_format.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Surfaces: the checks a display device makes before it touches pixels (rectangles, loss,
+// locks and contexts, depths), then the pixel loops of blit.cpp.
 #include "platform/soft/surface.h"
 
 #include <cstring>
