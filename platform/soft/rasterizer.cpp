@@ -297,9 +297,10 @@ Rgba Device::Shade(double texelX, double texelY, const Layout& textureLayout,
     Rgba texel = {255, 255, 255, 255};
     if (texture) {
         // Point sampling: the texel whose square holds the coordinate, clamped to the edge.
+        // Coordinates are finite here; below 0 they clamp to 0, where truncation is floor.
         double limitX = texture->Width() - 1, limitY = texture->Height() - 1;
-        int64_t tx = static_cast<int64_t>(std::clamp(std::floor(texelX), 0.0, limitX));
-        int64_t ty = static_cast<int64_t>(std::clamp(std::floor(texelY), 0.0, limitY));
+        int64_t tx = static_cast<int64_t>(std::clamp(texelX, 0.0, limitX));
+        int64_t ty = static_cast<int64_t>(std::clamp(texelY, 0.0, limitY));
         uint32_t bytes = texture->Format().BytesPerPixel();
         uint32_t value =
             ReadPixel(texture->Pixels() + ty * texture->Pitch() + tx * bytes, bytes);
@@ -362,21 +363,35 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
         rowStart[e] = Cross(*from[e], *to[e], startX, startY);
     }
 
-    // Attributes per vertex: texture coordinates in texels, colour channels 0-255. They are
-    // mixed by the edge weights and divided by the area last, so that a quad drawn at the
-    // texture's size meets every texel exactly.
-    double textureWidth = texture ? texture->Width() : 1, textureHeight = texture ? texture->Height() : 1;
-    double u[3], v[3], channel[3][4];
+    // Attributes per vertex: texture coordinates in texels, colour channels 0-255. Each is
+    // mixed by the edge weights, stepped along the row, and divided by the area last, so that
+    // a quad drawn at a whole multiple of the texture's size meets every texel exactly.
+    double textureWidth = texture ? texture->Width() : 1;
+    double textureHeight = texture ? texture->Height() : 1;
+    double u[3], v[3], channel[4][3];
     for (int i = 0; i < 3; ++i) {
         u[i] = double{vertex[i]->tu} * textureWidth;
         v[i] = double{vertex[i]->tv} * textureHeight;
         D3DCOLOR color = vertex[i]->color;
-        channel[i][0] = (color >> 16) & 0xFF;
-        channel[i][1] = (color >> 8) & 0xFF;
-        channel[i][2] = color & 0xFF;
-        channel[i][3] = (color >> 24) & 0xFF;
+        channel[0][i] = (color >> 16) & 0xFF;
+        channel[1][i] = (color >> 8) & 0xFF;
+        channel[2][i] = color & 0xFF;
+        channel[3][i] = (color >> 24) & 0xFF;
     }
+    for (double value : {u[0], u[1], u[2], v[0], v[1], v[2]})
+        if (!std::isfinite(value)) return;
+    bool flat = vertex[0]->color == vertex[1]->color && vertex[1]->color == vertex[2]->color;
+    auto weighted = [](const double* values, const int64_t* weights) {
+        return static_cast<double>(weights[0]) * values[0] +
+               static_cast<double>(weights[1]) * values[1] +
+               static_cast<double>(weights[2]) * values[2];
+    };
     double areaValue = static_cast<double>(area);
+    double uStep = weighted(u, stepX), vStep = weighted(v, stepX);
+    double colorStep[4];
+    for (int k = 0; k < 4; ++k) colorStep[k] = weighted(channel[k], stepX);
+    Rgba flatDiffuse = {static_cast<uint32_t>(channel[0][0]), static_cast<uint32_t>(channel[1][0]),
+                        static_cast<uint32_t>(channel[2][0]), static_cast<uint32_t>(channel[3][0])};
     Layout targetLayout(target->Format());
     Layout textureLayout(texture ? texture->Format() : target->Format());
     uint32_t bytes = targetLayout.bytes;
@@ -388,28 +403,24 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
         default: return 255;
         }
     };
+    auto channelValue = [&](double numerator) {
+        return static_cast<uint32_t>(std::clamp(numerator / areaValue + 0.5, 0.0, 255.0));
+    };
 
     for (int64_t y = top; y <= bottom; ++y) {
         int64_t w[3] = {rowStart[0], rowStart[1], rowStart[2]};
+        double uSum = weighted(u, w), vSum = weighted(v, w);
+        double colorSum[4];
+        for (int k = 0; k < 4; ++k) colorSum[k] = weighted(channel[k], w);
         uint8_t* row = target->Pixels() + y * target->Pitch();
         for (int64_t x = left; x <= right; ++x) {
             if (w[0] + bias[0] >= 0 && w[1] + bias[1] >= 0 && w[2] + bias[2] >= 0) {
-                double l0 = static_cast<double>(w[0]), l1 = static_cast<double>(w[1]),
-                       l2 = static_cast<double>(w[2]);
-                auto mix = [&](const double* values) {
-                    return (l0 * values[0] + l1 * values[1] + l2 * values[2]) / areaValue;
-                };
-                double diffuseValues[4];
-                for (int k = 0; k < 4; ++k) {
-                    double values[3] = {channel[0][k], channel[1][k], channel[2][k]};
-                    diffuseValues[k] = std::clamp(std::round(mix(values)), 0.0, 255.0);
-                }
-                Rgba diffuse = {static_cast<uint32_t>(diffuseValues[0]),
-                                static_cast<uint32_t>(diffuseValues[1]),
-                                static_cast<uint32_t>(diffuseValues[2]),
-                                static_cast<uint32_t>(diffuseValues[3])};
+                Rgba diffuse = flat ? flatDiffuse
+                                    : Rgba{channelValue(colorSum[0]), channelValue(colorSum[1]),
+                                           channelValue(colorSum[2]), channelValue(colorSum[3])};
                 bool keyed = false;
-                Rgba source = Shade(mix(u), mix(v), textureLayout, diffuse, &keyed);
+                Rgba source =
+                    Shade(uSum / areaValue, vSum / areaValue, textureLayout, diffuse, &keyed);
                 if (!keyed) {
                     uint8_t* at = row + x * bytes;
                     Rgba result = source;
@@ -427,6 +438,9 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
                 }
             }
             for (int e = 0; e < 3; ++e) w[e] += stepX[e];
+            uSum += uStep;
+            vSum += vStep;
+            for (int k = 0; k < 4; ++k) colorSum[k] += colorStep[k];
         }
         for (int e = 0; e < 3; ++e) rowStart[e] += stepY[e];
     }
