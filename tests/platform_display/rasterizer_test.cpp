@@ -270,6 +270,19 @@ TEST_F(RasterizerTest, PerPixelAlphaIsModulatedByTheVertexAlpha) {
     EXPECT_EQ(Pixel(backBuffer, 2, 0), expected(0x00, 0xFF));
 }
 
+TEST_F(RasterizerTest, VertexColoursAreInterpolatedAcrossTheQuad) {
+    // No texture: the vertex colour alone, red rising from 0 on the left to 255 at x = 5.
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    D3DTLVERTEX strip[4] = {{0, 0, 0, 1, 0xFF000000, 0, 0, 0}, {5, 0, 0, 1, 0xFFFF0000, 0, 1, 0},
+                            {0, 2, 0, 1, 0xFF000000, 0, 0, 1}, {5, 2, 0, 1, 0xFFFF0000, 0, 1, 1}};
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0), D3D_OK);
+    device->EndScene();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(Pixel(backBuffer, x, y), static_cast<uint32_t>(51 * x) << 16) << x << "," << y;
+    EXPECT_EQ(Pixel(backBuffer, 5, 0), Backdrop);
+}
+
 TEST_F(RasterizerTest, ALostRenderTargetRefusesScenesAndDrawing) {
     MakeTexture(1, 1, {0x00FFFFFF});
     BeginScene();
