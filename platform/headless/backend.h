@@ -27,3 +27,13 @@ void ResetHeadlessInput();
 
 // The desktop as at start: no window shown, the cursor visible, the mouse free.
 void ResetHeadlessDesktop();
+struct PresentedFrame;
+
+// Puts the display back to its defaults: masks, monitor frequency, no capture.
+void ResetHeadlessDisplay();
+
+// Writes the frame as the capture of the given presented-frame number, if one is due.
+void CaptureFrame(const PresentedFrame& frame, int32_t number);
+
+// Back to no capture.
+void ResetCapture();

@@ -21,7 +21,8 @@ constexpr int64_t HeadlessRefreshRate = 60;
 // Back to the defaults: clock at the default start, default frequency and step, no service
 // failing, no frame presented, no sound playing or kept, no sound call counted; no window, class
 // or queued message, the program in the foreground, the cursor shown and free, no key or button
-// down, no input script, Yes to every question, no message box recorded.
+// down, no input script, Yes to every question, no message box recorded; the display's defaults
+// and no capture.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -149,3 +150,20 @@ int32_t HeadlessTimerPeriods();
 
 // How often the process exit has closed the backend down (0 or 1 in a real run).
 int32_t HeadlessCloseDowns();
+// The display: a 60 Hz monitor whose 24- and 32-bit modes have red in the high byte
+// (red mask 0x00FF0000) and whose 16-bit mode is 5-6-5 (green mask 0x07E0).
+constexpr uint32_t HeadlessDefaultMonitorFrequency = 60;
+
+// The red mask of the 24- or 32-bit mode (0x00FF0000 or 0x000000FF; blue takes the other end)
+// or the green mask of the 16-bit mode (0x07E0 for 5-6-5, 0x03E0 for 5-5-5). Other depths or
+// masks are ignored.
+void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask);
+
+// The refresh rate the display reports; 0 makes it unknown, so the monitor frequency query
+// fails. The presentation's pacing stays at 60 Hz either way.
+void HeadlessSetMonitorFrequency(uint32_t hertz);
+
+// Writes every every-th presented frame (frames every, 2 * every, ...) as dir/frame-NNNNNN.png,
+// NNNNNN the presented-frame number, converted from the mode's format to 8-bit RGB. The folder
+// is made if missing. A null dir or every below 1 ends the capture.
+void HeadlessSetCapture(const char* dir, int32_t every);

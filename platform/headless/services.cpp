@@ -33,6 +33,7 @@ void HeadlessReset() {
     ResetHeadlessMessageBoxes();
     ResetHeadlessInput();
     ResetHeadlessDesktop();
+    ResetHeadlessDisplay();
 }
 
 void HeadlessSetServiceFailing(const char* service, bool failing) {

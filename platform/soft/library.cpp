@@ -6,8 +6,9 @@
 #include <strings.h>
 
 #include "platform/backend.h"
-#include "platform/dsound.h"
+#include "platform/ddraw.h"
 #include "platform/dinput.h"
+#include "platform/dsound.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ struct Library {
     int entryCount;
 };
 
+const EntryPoint DisplayEntries[] = {
+    {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
+};
 const EntryPoint SoundEntries[] = {
     {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)},
 };
@@ -30,9 +34,8 @@ const EntryPoint InputEntries[] = {
     {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)},
 };
 
-// The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
-    {"DDRAW.DLL", "display", nullptr, 0},
+    {"DDRAW.DLL", "display", DisplayEntries, 1},
     {"DSOUND.DLL", "sound", SoundEntries, 1},
     {"DINPUT.DLL", "input", InputEntries, 1},
 };
