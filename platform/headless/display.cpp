@@ -14,11 +14,13 @@ struct DisplaySettings {
 
 constexpr DisplaySettings Defaults = {0x00FF0000, 0x07E0, HeadlessDefaultMonitorFrequency};
 DisplaySettings Settings = Defaults;
+HeadlessPresentHook PresentHook = nullptr;
 
 }  // namespace
 
 void ResetHeadlessDisplay() {
     Settings = Defaults;
+    PresentHook = nullptr;
     ResetCapture();
 }
 
@@ -30,10 +32,13 @@ void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask) {
 
 void HeadlessSetMonitorFrequency(uint32_t hertz) { Settings.monitorFrequency = hertz; }
 
+void HeadlessSetPresentHook(HeadlessPresentHook hook) { PresentHook = hook; }
+
 void BackendPresentFrame(const PresentedFrame& frame) {
     CountPresentedFrame();
     CaptureFrame(frame, HeadlessPresentedFrames());
     HeadlessAdvanceToNextRefresh();
+    if (PresentHook) PresentHook(HeadlessPresentedFrames());
 }
 
 uint32_t BackendMonitorFrequency() { return Settings.monitorFrequency; }

@@ -167,3 +167,8 @@ void HeadlessSetMonitorFrequency(uint32_t hertz);
 // NNNNNN the presented-frame number, converted from the mode's format to 8-bit RGB. The folder
 // is made if missing. A null dir or every below 1 ends the capture.
 void HeadlessSetCapture(const char* dir, int32_t every);
+
+// Called after each presented frame (counted, captured, clock moved on) with its number; the
+// headless runner writes its trace and ends the run there. Null for none.
+using HeadlessPresentHook = void (*)(int32_t frame);
+void HeadlessSetPresentHook(HeadlessPresentHook hook);

@@ -62,6 +62,27 @@ TEST_F(CaptureTest, EveryKthPresentedFrameIsWrittenUnderItsNumber) {
     EXPECT_FALSE(std::filesystem::exists(Frame(6)));
 }
 
+// The hook sees each frame once it is counted and the clock has moved on to the next refresh.
+std::vector<std::pair<int32_t, int64_t>> Presented;
+
+TEST_F(CaptureTest, ThePresentHookSeesEveryFrameAfterTheRefresh) {
+    Presented.clear();
+    HeadlessSetPresentHook([](int32_t frame) { Presented.push_back({frame, HeadlessCounter()}); });
+    OpenScreen(4, 2, 32);
+    int64_t before = HeadlessCounter();
+    for (int frame = 1; frame <= 3; ++frame) ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    HeadlessSetPresentHook(nullptr);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_EQ(Presented.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Presented[i].first, i + 1);
+        // On a refresh boundary: the first whole tick at or after k / 60 s.
+        EXPECT_LT(Presented[i].second * HeadlessRefreshRate % HeadlessDefaultFrequency,
+                  HeadlessRefreshRate);
+        EXPECT_GT(Presented[i].second, i == 0 ? before : Presented[i - 1].second);
+    }
+}
+
 // Whatever the mode's format, the capture shows the colours the pixels stand for.
 TEST_F(CaptureTest, FramesAreConvertedFromEveryModeFormat) {
     struct Mode {
