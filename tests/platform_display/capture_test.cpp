@@ -76,9 +76,9 @@ TEST_F(CaptureTest, ThePresentHookSeesEveryFrameAfterTheRefresh) {
     ASSERT_EQ(Presented.size(), 3u);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Presented[i].first, i + 1);
-        // On a refresh boundary: the first whole tick at or after k / 60 s.
-        EXPECT_LT(Presented[i].second * HeadlessRefreshRate % HeadlessDefaultFrequency,
-                  HeadlessRefreshRate);
+        // On a refresh boundary: the last whole tick at or before k / 60 s.
+        int64_t rest = Presented[i].second * HeadlessRefreshRate % HeadlessDefaultFrequency;
+        EXPECT_TRUE(rest == 0 || rest > HeadlessDefaultFrequency - HeadlessRefreshRate) << rest;
         EXPECT_GT(Presented[i].second, i == 0 ? before : Presented[i - 1].second);
     }
 }
