@@ -22,3 +22,53 @@ void BackendCatchUpAudio();
 
 // Closes the audio output and writes out whatever the backend keeps of it. Process exit calls it.
 void BackendCloseAudio();
+
+// Delivers the events that have arrived since the last call (focus, keys, mouse motion and
+// buttons, the desktop's close request) into the window system and the input devices, through
+// platform/soft/window_system.h. Called whenever the program looks for messages or reads an
+// input device.
+void BackendPumpEvents();
+
+// Shows a modal box with the caption and the text (UTF-8) and OK (MB_OK) or Yes and No
+// (MB_YESNO); answers IDOK, IDYES or IDNO, or 0 when no box can be shown.
+int32_t BackendMessageBox(const char* caption, const char* text, uint32_t buttons);
+
+// The program's window as the desktop should show it: its title, and whether it is visible.
+void BackendShowWindow(const char* title, bool visible);
+
+// Shows or hides the cursor.
+void BackendShowCursor(bool visible);
+
+// Captures the mouse (relative motion only, cursor hidden and held) while the mouse device is
+// acquired exclusively; releases it when the device is unacquired, lost or released, or the
+// cursor confinement is lifted.
+void BackendCaptureMouse(bool captured);
+
+// The process is about to end: close the window, audio and mouse capture, and write out what
+// is still held.
+void BackendCloseDown();
+
+// One picture of the display as the flip presents it: the primary surface's pixels in the
+// mode's format. palette holds 256 colours as 0x00RRGGBB for 8-bit modes, else it is null.
+struct PresentedFrame {
+    const uint8_t* pixels;
+    int32_t pitch;
+    int32_t width;
+    int32_t height;
+    uint32_t bitCount;
+    uint32_t redMask;
+    uint32_t greenMask;
+    uint32_t blueMask;
+    const uint32_t* palette;
+};
+
+// Shows the picture and returns at the next vertical retrace. The frame is valid only during
+// the call.
+void BackendPresentFrame(const PresentedFrame& frame);
+
+// The display's refresh rate in Hz, 0 when it is not known.
+uint32_t BackendMonitorFrequency();
+
+// The colour masks of the display's mode of 16, 24 or 32 bits per pixel.
+void BackendDisplayMasks(uint32_t bitCount, uint32_t* redMask, uint32_t* greenMask,
+                         uint32_t* blueMask);

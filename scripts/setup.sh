@@ -26,4 +26,8 @@ need_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+# Frame capture of the headless backend.
+BUILD_PACKAGES+=(libpng-dev)
+# The benchmarks and their yardsticks (bench/).
+BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config)

@@ -1,4 +1,4 @@
-// Shared between the files of the headless backend; not for tests or the system.
+// Shared between the files of the headless backend (and its own tests); not for the system.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,22 @@ int64_t VirtualClockFrequency();
 // Silences the sound device, forgets the kept audio and its call counts, and mixes on from the
 // clock as it stands.
 void ResetHeadlessAudio();
+
+// Back to the defaults: answer Yes, no box shown yet.
+void ResetHeadlessMessageBoxes();
+
+// No script, no event waiting, the pointer at (0, 0).
+void ResetHeadlessInput();
+
+// The desktop as at start: no window shown, the cursor visible, the mouse free.
+void ResetHeadlessDesktop();
+struct PresentedFrame;
+
+// Puts the display back to its defaults: masks, monitor frequency, no capture.
+void ResetHeadlessDisplay();
+
+// Writes the frame as the capture of the given presented-frame number, if one is due.
+void CaptureFrame(const PresentedFrame& frame, int32_t number);
+
+// Back to no capture.
+void ResetCapture();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Defaults of the virtual clock.
@@ -18,7 +19,10 @@ constexpr int64_t HeadlessDefaultCounterStep = 1000;    // 100 us per counter re
 constexpr int64_t HeadlessRefreshRate = 60;
 
 // Back to the defaults: clock at the default start, default frequency and step, no service
-// failing, no frame presented, no sound playing or kept, no sound call counted.
+// failing, no frame presented, no sound playing or kept, no sound call counted; no window, class
+// or queued message, the program in the foreground, the cursor shown and free, no key or button
+// down, no input script, Yes to every question, no message box recorded; the display's defaults
+// and no capture.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -76,3 +80,95 @@ std::vector<int16_t> HeadlessCapturedAudio();
 // "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "Play", "Stop",
 // "SetCurrentPosition", "Release"), failed ones included; null counts all of them.
 int32_t HeadlessSoundCallCount(const char* method);
+
+// ----- Message boxes -----------------------------------------------------------------------
+// Boxes are answered at once: OK with IDOK, Yes/No with the answer set here (Yes by default).
+
+void HeadlessSetMessageBoxAnswer(bool yes);
+
+struct HeadlessMessageBox {
+    std::string caption;  // UTF-8
+    std::string text;     // UTF-8
+    uint32_t buttons;     // MB_OK or MB_YESNO
+    int32_t answer;
+};
+
+// Every box shown since the last reset, in order.
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
+
+// ----- Switching away and back -------------------------------------------------------------
+
+// The program goes to the background (its active window is deactivated, foreground input
+// devices are lost) or comes back, now.
+void HeadlessSwitchAway();
+void HeadlessSwitchBack();
+
+// ----- Input ---------------------------------------------------------------------------------
+// Input reaches the window system and the input devices exactly as a desktop's events would.
+
+// Now: relative mouse motion; the motion that brings the pointer (below) to x, y; mouse
+// button 1, 2 or 3 down or up; a key by scan code down or up; the desktop's close request.
+void HeadlessMouseMotion(int32_t dx, int32_t dy);
+void HeadlessMouseMoveTo(int32_t x, int32_t y);
+void HeadlessMouseButton(int32_t button, bool down);
+void HeadlessKey(uint8_t scanCode, bool down);
+void HeadlessRequestClose();
+
+// The pointer that a reader of the mouse device builds: it starts at (0, 0), and after each
+// read that returned its events with DI_OK, it moves by their summed motion and is clamped to
+// the size of the device's window (0 .. width - 1, 0 .. height - 1).
+void HeadlessPointer(int32_t* x, int32_t* y);
+
+// Scripted input: one event per line, "FRAME COMMAND ARGS", '#' starts a comment. Commands:
+// move DX DY, moveto X Y, press B, release B (B 1..3), keydown CODE, keyup CODE (scan code
+// 0..255, decimal or 0x hex), focus lost, focus gained. The events of frame F are delivered
+// once F - 1 frames have been presented (frame 1's from the start), when the program next looks
+// for messages or reads an input device; events of one frame in the order of the lines.
+// Replaces any earlier script. On a malformed line the script stays as it was, and false is
+// answered with "line N: what is wrong" in *error (when not null).
+bool HeadlessSetInputScript(const char* text, std::string* error);
+
+// The same from a file; false also when the file cannot be read.
+bool HeadlessLoadInputScript(const char* path, std::string* error);
+
+// Events of the script not yet delivered.
+int32_t HeadlessPendingInputEvents();
+
+// ----- The desktop -------------------------------------------------------------------------
+
+// Whether the program's window is shown, and its title.
+bool HeadlessWindowShown();
+std::string HeadlessWindowTitle();
+
+bool HeadlessCursorVisible();
+
+// Whether the mouse is captured (acquired exclusively, confinement not lifted).
+bool HeadlessMouseCaptured();
+
+// The timeBeginPeriod requests not yet given back.
+int32_t HeadlessTimerPeriods();
+
+// How often the process exit has closed the backend down (0 or 1 in a real run).
+int32_t HeadlessCloseDowns();
+// The display: a 60 Hz monitor whose 24- and 32-bit modes have red in the high byte
+// (red mask 0x00FF0000) and whose 16-bit mode is 5-6-5 (green mask 0x07E0).
+constexpr uint32_t HeadlessDefaultMonitorFrequency = 60;
+
+// The red mask of the 24- or 32-bit mode (0x00FF0000 or 0x000000FF; blue takes the other end)
+// or the green mask of the 16-bit mode (0x07E0 for 5-6-5, 0x03E0 for 5-5-5). Other depths or
+// masks are ignored.
+void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask);
+
+// The refresh rate the display reports; 0 makes it unknown, so the monitor frequency query
+// fails. The presentation's pacing stays at 60 Hz either way.
+void HeadlessSetMonitorFrequency(uint32_t hertz);
+
+// Writes every every-th presented frame (frames every, 2 * every, ...) as dir/frame-NNNNNN.png,
+// NNNNNN the presented-frame number, converted from the mode's format to 8-bit RGB. The folder
+// is made if missing. A null dir or every below 1 ends the capture.
+void HeadlessSetCapture(const char* dir, int32_t every);
+
+// Called after each presented frame (counted, captured, clock moved on) with its number; the
+// headless runner writes its trace and ends the run there. Null for none.
+using HeadlessPresentHook = void (*)(int32_t frame);
+void HeadlessSetPresentHook(HeadlessPresentHook hook);

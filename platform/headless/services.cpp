@@ -5,6 +5,11 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/input_device.h"
+#include "platform/soft/keyboard_device.h"
+#include "platform/soft/mouse_device.h"
+#include "platform/soft/system_services.h"
+#include "platform/soft/window_system.h"
 
 namespace {
 
@@ -20,6 +25,15 @@ void HeadlessReset() {
     ResetPresentedFrames();
     FailingServices().clear();
     ResetHeadlessAudio();
+    ResetWindowSystem();
+    ResetKeyboard();
+    ResetMouse();
+    ResetInputSequence();
+    ResetSystemServices();
+    ResetHeadlessMessageBoxes();
+    ResetHeadlessInput();
+    ResetHeadlessDesktop();
+    ResetHeadlessDisplay();
 }
 
 void HeadlessSetServiceFailing(const char* service, bool failing) {

@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/ddraw.h"
+#include "platform/dinput.h"
 #include "platform/dsound.h"
 
 namespace {
@@ -22,15 +24,20 @@ struct Library {
     int entryCount;
 };
 
+const EntryPoint DisplayEntries[] = {
+    {"DirectDrawCreateEx", reinterpret_cast<FARPROC>(&DirectDrawCreateEx)},
+};
 const EntryPoint SoundEntries[] = {
     {"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)},
 };
+const EntryPoint InputEntries[] = {
+    {"DirectInputCreateEx", reinterpret_cast<FARPROC>(&DirectInputCreateEx)},
+};
 
-// The device entry points join this table as the devices arrive.
 const Library Libraries[] = {
-    {"DDRAW.DLL", "display", nullptr, 0},
+    {"DDRAW.DLL", "display", DisplayEntries, 1},
     {"DSOUND.DLL", "sound", SoundEntries, 1},
-    {"DINPUT.DLL", "input", nullptr, 0},
+    {"DINPUT.DLL", "input", InputEntries, 1},
 };
 
 const Library* AsLibrary(HMODULE module) {

@@ -1,6 +1,11 @@
 #include "platform/soft/switching.h"
 
-// The display and input devices hook in here as they arrive.
-void NotifySwitchedAway() {}
+#include "platform/soft/display.h"
+#include "platform/soft/input_device.h"
 
-void NotifySwitchedBack() {}
+void NotifySwitchedAway() {
+    InputDevicesForegroundChanged();  // foreground keyboard and mouse devices are lost
+    DisplaySwitchedAway();
+}
+
+void NotifySwitchedBack() { DisplaySwitchedBack(); }

@@ -1,0 +1,216 @@
+// Input in the headless backend: scripted events keyed by presented frame, the same events on
+// request, and the pointer that a reader builds from the mouse's motion (so that "moveto" can
+// say which motion reaches a place). Everything goes through the window system's delivery, the
+// path a desktop's events take.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/soft/mouse_device.h"
+#include "platform/soft/window_system.h"
+
+namespace {
+
+enum class Command { Move, MoveTo, Press, Release, KeyDown, KeyUp, FocusLost, FocusGained };
+
+struct ScriptEvent {
+    int32_t frame;
+    Command command;
+    int32_t first;
+    int32_t second;
+};
+
+struct Input {
+    std::vector<ScriptEvent> events;  // by frame, lines of one frame in order
+    size_t next = 0;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+};
+
+Input& State() {
+    static Input input;
+    return input;
+}
+
+// The reader's clamp: below 0 becomes 0, size or more becomes size - 1.
+int32_t ClampToSize(int64_t value, int32_t size) {
+    if (value < 0) return 0;
+    if (value >= size) return size - 1;
+    return static_cast<int32_t>(value);
+}
+
+void PointerRead(HWND window, int32_t dx, int32_t dy) {
+    Input& input = State();
+    int64_t x = int64_t{input.pointerX} + dx, y = int64_t{input.pointerY} + dy;
+    int32_t width, height;
+    if (GetWindowSize(window, &width, &height)) {
+        input.pointerX = ClampToSize(x, width);
+        input.pointerY = ClampToSize(y, height);
+    } else {
+        input.pointerX = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+        input.pointerY = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    }
+}
+
+// Follows the reads from the program's start, before any control is called.
+struct PointerFollower {
+    PointerFollower() { SetMouseReadHook(&PointerRead); }
+} Follower;
+
+void Deliver(const ScriptEvent& event) {
+    switch (event.command) {
+    case Command::Move: DeliverMouseMotion(event.first, event.second); break;
+    case Command::MoveTo: HeadlessMouseMoveTo(event.first, event.second); break;
+    case Command::Press: DeliverMouseButton(event.first, true); break;
+    case Command::Release: DeliverMouseButton(event.first, false); break;
+    case Command::KeyDown: DeliverKey(static_cast<uint8_t>(event.first), true); break;
+    case Command::KeyUp: DeliverKey(static_cast<uint8_t>(event.first), false); break;
+    case Command::FocusLost: DeliverFocusChange(false); break;
+    case Command::FocusGained: DeliverFocusChange(true); break;
+    }
+}
+
+// A whole token as a number in low..high: decimal, or hexadecimal after "0x" when allowed.
+bool ParseNumber(const std::string& token, int64_t low, int64_t high, bool hex, int32_t* value) {
+    if (token.empty()) return false;
+    bool isHex = hex && token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    const char* digits = token.c_str() + (isHex ? 2 : 0);
+    char* end = nullptr;
+    errno = 0;
+    long long number = std::strtoll(digits, &end, isHex ? 16 : 10);
+    if (errno != 0 || end == digits || *end != '\0' || number < low || number > high) return false;
+    *value = static_cast<int32_t>(number);
+    return true;
+}
+
+bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::string* problem) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> tokens;
+    for (std::string token; words >> token;) tokens.push_back(token);
+    *empty = tokens.empty();
+    if (*empty) return true;
+    if (!ParseNumber(tokens[0], 1, INT32_MAX, false, &event->frame)) {
+        *problem = "the frame must be a whole number from 1 on, not \"" + tokens[0] + "\"";
+        return false;
+    }
+    if (tokens.size() < 2) {
+        *problem = "a command must follow the frame";
+        return false;
+    }
+    const std::string& name = tokens[1];
+    size_t arguments = tokens.size() - 2;
+    auto wrongArguments = [&](const char* expected) {
+        *problem = name + " takes " + expected;
+        return false;
+    };
+    event->first = event->second = 0;
+    if (name == "move" || name == "moveto") {
+        event->command = name == "move" ? Command::Move : Command::MoveTo;
+        if (arguments != 2 || !ParseNumber(tokens[2], INT32_MIN, INT32_MAX, false, &event->first) ||
+            !ParseNumber(tokens[3], INT32_MIN, INT32_MAX, false, &event->second))
+            return wrongArguments(name == "move" ? "DX DY" : "X Y");
+    } else if (name == "press" || name == "release") {
+        event->command = name == "press" ? Command::Press : Command::Release;
+        if (arguments != 1 || !ParseNumber(tokens[2], 1, 3, false, &event->first))
+            return wrongArguments("a button 1, 2 or 3");
+    } else if (name == "keydown" || name == "keyup") {
+        event->command = name == "keydown" ? Command::KeyDown : Command::KeyUp;
+        if (arguments != 1 || !ParseNumber(tokens[2], 0, 255, true, &event->first))
+            return wrongArguments("a scan code 0..255");
+    } else if (name == "focus") {
+        if (arguments != 1 || (tokens[2] != "lost" && tokens[2] != "gained"))
+            return wrongArguments("\"lost\" or \"gained\"");
+        event->command = tokens[2] == "lost" ? Command::FocusLost : Command::FocusGained;
+    } else {
+        *problem = "unknown command \"" + name + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BackendPumpEvents() {
+    Input& input = State();
+    int32_t due = HeadlessPresentedFrames() + 1;
+    while (input.next < input.events.size() && input.events[input.next].frame <= due)
+        Deliver(input.events[input.next++]);
+}
+
+void HeadlessSwitchAway() { DeliverFocusChange(false); }
+
+void HeadlessSwitchBack() { DeliverFocusChange(true); }
+
+void HeadlessMouseMotion(int32_t dx, int32_t dy) { DeliverMouseMotion(dx, dy); }
+
+void HeadlessMouseMoveTo(int32_t x, int32_t y) {
+    Input& input = State();
+    int32_t bufferedX, bufferedY;
+    MouseBufferedMotion(&bufferedX, &bufferedY);
+    // Wrapping arithmetic: the reader adds the same 32-bit values.
+    uint32_t dx = static_cast<uint32_t>(x) - static_cast<uint32_t>(input.pointerX) -
+                  static_cast<uint32_t>(bufferedX);
+    uint32_t dy = static_cast<uint32_t>(y) - static_cast<uint32_t>(input.pointerY) -
+                  static_cast<uint32_t>(bufferedY);
+    DeliverMouseMotion(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+}
+
+void HeadlessMouseButton(int32_t button, bool down) { DeliverMouseButton(button, down); }
+
+void HeadlessKey(uint8_t scanCode, bool down) { DeliverKey(scanCode, down); }
+
+void HeadlessRequestClose() { DeliverCloseRequest(); }
+
+void HeadlessPointer(int32_t* x, int32_t* y) {
+    *x = State().pointerX;
+    *y = State().pointerY;
+}
+
+bool HeadlessSetInputScript(const char* text, std::string* error) {
+    std::vector<ScriptEvent> events;
+    std::istringstream lines(text ? text : "");
+    int lineNumber = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++lineNumber;
+        ScriptEvent event;
+        bool empty;
+        std::string problem;
+        if (!ParseLine(line, &event, &empty, &problem)) {
+            if (error) *error = "line " + std::to_string(lineNumber) + ": " + problem;
+            return false;
+        }
+        if (!empty) events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    State().events = std::move(events);
+    State().next = 0;
+    return true;
+}
+
+bool HeadlessLoadInputScript(const char* path, std::string* error) {
+    std::ifstream file(path ? path : "", std::ios::binary);
+    std::stringstream contents;
+    if (file) contents << file.rdbuf();
+    if (!file || file.bad()) {
+        if (error) *error = std::string("cannot read ") + (path ? path : "(no file)");
+        return false;
+    }
+    return HeadlessSetInputScript(contents.str().c_str(), error);
+}
+
+int32_t HeadlessPendingInputEvents() {
+    return static_cast<int32_t>(State().events.size() - State().next);
+}
+
+void ResetHeadlessInput() {
+    Input& input = State();
+    input.events.clear();
+    input.next = 0;
+    input.pointerX = input.pointerY = 0;
+}

@@ -1,0 +1,318 @@
+// Surfaces: the checks a display device makes before it touches pixels (rectangles, loss,
+// locks and contexts, depths), then the pixel loops of blit.cpp.
+#include "platform/soft/surface.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/soft/blit.h"
+#include "platform/soft/device_context.h"
+#include "platform/soft/display.h"
+#include "platform/soft/palette.h"
+
+namespace {
+
+constexpr std::align_val_t PixelAlignment{64};
+
+// Display memory rows start on 64-byte boundaries, as a display adapter lays them out; system
+// memory rows on 4-byte boundaries. Callers must use the pitch, not the width.
+int32_t RowPitch(int32_t width, uint32_t bytesPerPixel, bool displayMemory) {
+    int32_t bytes = width * static_cast<int32_t>(bytesPerPixel);
+    int32_t alignment = displayMemory ? 64 : 4;
+    return (bytes + alignment - 1) / alignment * alignment;
+}
+
+// Whether rect lies within a surface of that size and is not empty.
+bool RectInside(const RECT& rect, int32_t width, int32_t height) {
+    return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+           rect.right <= width && rect.bottom <= height;
+}
+
+RECT WholeRect(const Surface& surface) { return {0, 0, surface.Width(), surface.Height()}; }
+
+void DescribeFormat(const PixelFormat& format, DDPIXELFORMAT* out) {
+    *out = {};
+    out->dwSize = sizeof(DDPIXELFORMAT);
+    out->dwFlags = format.Indexed() ? DDPF_PALETTEINDEXED8 : DDPF_RGB;
+    if (format.alphaMask) out->dwFlags |= DDPF_ALPHAPIXELS;
+    out->dwRGBBitCount = format.bitCount;
+    out->dwRBitMask = format.redMask;
+    out->dwGBitMask = format.greenMask;
+    out->dwBBitMask = format.blueMask;
+    out->dwRGBAlphaBitMask = format.alphaMask;
+}
+
+}  // namespace
+
+Surface* AsSurface(IDirectDrawSurface7* surface) {
+    // This device makes every surface there is.
+    return static_cast<Surface*>(surface);
+}
+
+Surface* Surface::Create(Display* display, DWORD caps, int32_t width, int32_t height,
+                         const PixelFormat& format, uint32_t modeSerial) {
+    Surface* surface = new (std::nothrow) Surface;
+    if (!surface) return nullptr;
+    surface->caps = caps;
+    surface->width = width;
+    surface->height = height;
+    surface->format = format;
+    surface->modeSerial = modeSerial;
+    surface->pitch = RowPitch(width, format.BytesPerPixel(), surface->InDisplayMemory());
+    size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(height);
+    surface->pixels = static_cast<uint8_t*>(::operator new[](bytes, PixelAlignment, std::nothrow));
+    if (!surface->pixels) {
+        delete surface;
+        return nullptr;
+    }
+    std::memset(surface->pixels, 0, bytes);
+    surface->display = display;
+    display->AddRef();
+    display->Register(surface);
+    return surface;
+}
+
+Surface::~Surface() {
+    if (context) CloseSurfaceContext(context);
+    if (palette) palette->Release();
+    if (backBuffer) {
+        backBuffer->front = nullptr;
+        backBuffer->Release();
+    }
+    if (front) front->backBuffer = nullptr;
+    if (pixels) ::operator delete[](pixels, PixelAlignment);
+    if (display) {
+        display->Forget(this);
+        display->Release();
+    }
+}
+
+HRESULT Surface::QueryInterface(REFIID, void** object) {
+    if (object) *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Surface::AddRef() { return ++references; }
+
+ULONG Surface::Release() {
+    ULONG left = --references;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT Surface::CheckUsable() const {
+    if (lost) return DDERR_SURFACELOST;
+    if (Busy()) return DDERR_SURFACEBUSY;
+    return DD_OK;
+}
+
+bool Surface::SourceKey(DDCOLORKEY* key) const {
+    if (hasSourceKey && key) *key = sourceKey;
+    return hasSourceKey;
+}
+
+const uint32_t* Surface::PaletteColors() const {
+    if (palette) return palette->Colors();
+    if (front && front->palette) return front->palette->Colors();
+    return DefaultPaletteColors();
+}
+
+void Surface::AttachBackBuffer(Surface* attached) {
+    backBuffer = attached;
+    attached->front = this;
+}
+
+void Surface::Lose(uint32_t seed) {
+    // xorshift: any pattern will do, as long as nothing of the old picture survives and the
+    // same run scrambles the same way.
+    uint32_t state = seed | 1u;
+    size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height);
+    for (size_t i = 0; i < bytes; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        pixels[i] = static_cast<uint8_t>(state >> 24);
+    }
+    lost = true;
+}
+
+HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface7* sourceInterface, RECT* sourceRect,
+                     DWORD flags, DDBLTFX* bltFx) {
+    RECT dest = destRect ? *destRect : WholeRect(*this);
+    if (!RectInside(dest, width, height)) return DDERR_INVALIDRECT;
+    if (flags & DDBLT_COLORFILL) {
+        if (!bltFx || bltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
+        if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+        uint32_t bytes = format.BytesPerPixel();
+        FillPixels(pixels + dest.top * pitch + dest.left * static_cast<int32_t>(bytes), pitch,
+                   dest.right - dest.left, dest.bottom - dest.top, bytes, bltFx->dwFillColor);
+        return DD_OK;
+    }
+    Surface* source = AsSurface(sourceInterface);
+    if (!source) return DDERR_INVALIDPARAMS;
+    RECT from = sourceRect ? *sourceRect : WholeRect(*source);
+    if (!RectInside(from, source->width, source->height)) return DDERR_INVALIDRECT;
+    if (from.right - from.left != dest.right - dest.left ||
+        from.bottom - from.top != dest.bottom - dest.top)
+        return DDERR_UNSUPPORTED;
+    return BltFast(static_cast<DWORD>(dest.left), static_cast<DWORD>(dest.top), sourceInterface,
+                   &from, DDBLTFAST_NOCOLORKEY);
+}
+
+HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
+                         RECT* sourceRect, DWORD trans) {
+    Surface* source = AsSurface(sourceInterface);
+    if (!source) return DDERR_INVALIDPARAMS;
+    RECT from = sourceRect ? *sourceRect : WholeRect(*source);
+    if (!RectInside(from, source->width, source->height)) return DDERR_INVALIDRECT;
+    int32_t copyWidth = from.right - from.left, copyHeight = from.bottom - from.top;
+    if (x > static_cast<DWORD>(width) || y > static_cast<DWORD>(height) ||
+        copyWidth > width - static_cast<int32_t>(x) || copyHeight > height - static_cast<int32_t>(y))
+        return DDERR_INVALIDRECT;
+    if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+    if (source != this)
+        if (HRESULT usable = source->CheckUsable(); usable != DD_OK) return usable;
+    if (source->format.bitCount != format.bitCount) return DDERR_INVALIDPIXELFORMAT;
+
+    uint32_t bytes = format.BytesPerPixel();
+    uint8_t* to = pixels + static_cast<int32_t>(y) * pitch + static_cast<int32_t>(x * bytes);
+    const uint8_t* start =
+        source->pixels + from.top * source->pitch + from.left * static_cast<int32_t>(bytes);
+    int32_t sourcePitch = source->pitch;
+    std::vector<uint8_t> copy;
+    if (source == this) {
+        // Within one surface the rectangles may overlap: take the source aside first.
+        sourcePitch = copyWidth * static_cast<int32_t>(bytes);
+        copy.resize(static_cast<size_t>(sourcePitch) * static_cast<size_t>(copyHeight));
+        CopyPixels(copy.data(), sourcePitch, start, pitch, copyWidth, copyHeight, bytes);
+        start = copy.data();
+    }
+    DDCOLORKEY key;
+    if ((trans & DDBLTFAST_SRCCOLORKEY) && source->SourceKey(&key))
+        CopyKeyedPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes,
+                        source->format.ColorBits(), key.dwColorSpaceLowValue,
+                        key.dwColorSpaceHighValue);
+    else
+        CopyPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes);
+    return DD_OK;
+}
+
+HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD) {
+    if (!(caps & DDSCAPS_PRIMARYSURFACE) || !backBuffer) return DDERR_NOTFLIPPABLE;
+    if (targetOverride && AsSurface(targetOverride) != backBuffer) return DDERR_INVALIDPARAMS;
+    if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+    if (HRESULT usable = backBuffer->CheckUsable(); usable != DD_OK) return usable;
+    uint8_t* shown = backBuffer->pixels;
+    backBuffer->pixels = pixels;
+    pixels = shown;
+    PresentedFrame frame = {pixels,          pitch,           width,
+                            height,          format.bitCount, format.redMask,
+                            format.greenMask, format.blueMask,
+                            format.Indexed() ? PaletteColors() : nullptr};
+    BackendPresentFrame(frame);
+    return DD_OK;
+}
+
+HRESULT Surface::GetAttachedSurface(DDSCAPS2* wanted, IDirectDrawSurface7** attached) {
+    if (!wanted || !attached) return DDERR_INVALIDPARAMS;
+    *attached = nullptr;
+    if (!backBuffer || (backBuffer->caps & wanted->dwCaps) != wanted->dwCaps)
+        return DDERR_NOTFOUND;
+    backBuffer->AddRef();
+    *attached = backBuffer;
+    return DD_OK;
+}
+
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    RECT area = rect ? *rect : WholeRect(*this);
+    if (!RectInside(area, width, height)) return DDERR_INVALIDRECT;
+    if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+    locked = true;
+    *desc = {};
+    desc->dwSize = sizeof(DDSURFACEDESC2);
+    desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT |
+                    DDSD_LPSURFACE | (hasSourceKey ? DDSD_CKSRCBLT : 0);
+    desc->dwWidth = static_cast<DWORD>(width);
+    desc->dwHeight = static_cast<DWORD>(height);
+    desc->lPitch = pitch;
+    desc->lpSurface =
+        pixels + area.top * pitch + area.left * static_cast<int32_t>(format.BytesPerPixel());
+    desc->ddckCKSrcBlt = sourceKey;
+    DescribeFormat(format, &desc->ddpfPixelFormat);
+    desc->ddsCaps.dwCaps = caps;
+    return DD_OK;
+}
+
+HRESULT Surface::Unlock(RECT*) {
+    if (!locked) return DDERR_NOTLOCKED;
+    locked = false;
+    return DD_OK;
+}
+
+HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+    if ((flags & ~DDCKEY_COLORSPACE) != DDCKEY_SRCBLT) return DDERR_INVALIDPARAMS;
+    if (!key) {
+        hasSourceKey = false;
+        return DD_OK;
+    }
+    sourceKey = *key;
+    if (!(flags & DDCKEY_COLORSPACE)) sourceKey.dwColorSpaceHighValue = key->dwColorSpaceLowValue;
+    hasSourceKey = true;
+    return DD_OK;
+}
+
+HRESULT Surface::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+    if (flags != DDCKEY_SRCBLT || !key) return DDERR_INVALIDPARAMS;
+    if (!hasSourceKey) return DDERR_NOCOLORKEY;
+    *key = sourceKey;
+    return DD_OK;
+}
+
+HRESULT Surface::GetDC(HDC* dc) {
+    if (!dc) return DDERR_INVALIDPARAMS;
+    *dc = nullptr;
+    if (context) return DDERR_DCALREADYCREATED;
+    if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+    context = OpenSurfaceContext(this);
+    if (!context) return DDERR_OUTOFMEMORY;
+    *dc = context;
+    return DD_OK;
+}
+
+HRESULT Surface::ReleaseDC(HDC dc) {
+    if (!context) return DDERR_NODC;
+    if (dc != context) return DDERR_INVALIDPARAMS;
+    CloseSurfaceContext(context);
+    context = nullptr;
+    return DD_OK;
+}
+
+HRESULT Surface::IsLost() { return lost ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT Surface::Restore() {
+    if (!lost) return DD_OK;
+    if (modeSerial != display->ModeSerial()) return DDERR_WRONGMODE;
+    lost = false;
+    if (backBuffer) backBuffer->lost = false;
+    return DD_OK;
+}
+
+HRESULT Surface::GetPalette(IDirectDrawPalette** out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    *out = palette;
+    if (!palette) return DDERR_NOPALETTEATTACHED;
+    palette->AddRef();
+    return DD_OK;
+}
+
+HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
+    if (!format.Indexed()) return DDERR_INVALIDPIXELFORMAT;
+    Palette* attached = static_cast<Palette*>(newPalette);
+    if (attached) attached->AddRef();
+    if (palette) palette->Release();
+    palette = attached;
+    return DD_OK;
+}

@@ -1,0 +1,35 @@
+// The window system's side for the backends and the input devices: where the backend's events
+// enter (each goes to the input devices and, while the program is in the foreground, as a
+// message to its active window), and what the devices need to know about windows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+// The program came to the foreground (gained) or went to the background. The active window
+// hears WM_ACTIVATE; the devices hear of the switch (platform/soft/switching.h).
+void DeliverFocusChange(bool gained);
+
+// A key went down or up (repeats of the same state are ignored). Keys with a virtual key send
+// WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP while an Alt key is held or for Alt itself.
+void DeliverKey(uint8_t scanCode, bool down);
+
+// Relative motion of the mouse, one unit per pixel.
+void DeliverMouseMotion(int32_t dx, int32_t dy);
+
+// Mouse button 1 (left), 2 (right) or 3 (middle) went down or up.
+void DeliverMouseButton(int32_t button, bool down);
+
+// The desktop asks the program's active window to close: WM_CLOSE.
+void DeliverCloseRequest();
+
+// Whether the handle names a window that exists.
+bool IsLiveWindow(HWND window);
+
+// The window's size; false for a window that does not exist.
+bool GetWindowSize(HWND window, int32_t* width, int32_t* height);
+
+// Back to the start: no class, no window, nothing queued, the program in the foreground, the
+// cursor shown, free and at (0, 0). The backend is not told.
+void ResetWindowSystem();

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/headless/headless.h"
+#include "tests/platform_display/display_fixture.h"
+
+namespace {
+
+// The pixels of a PNG file as 8-bit RGB, row by row; empty when it cannot be read.
+std::vector<uint8_t> ReadPng(const std::string& path, uint32_t* width, uint32_t* height) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}
+
+class CaptureTest : public DisplayDeviceTest {
+protected:
+    void SetUp() override {
+        DisplayDeviceTest::SetUp();
+        folder = ::testing::TempDir() + "capture-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override {
+        DisplayDeviceTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    std::string Frame(int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", number);
+        return folder + name;
+    }
+    std::string folder;
+};
+
+TEST_F(CaptureTest, EveryKthPresentedFrameIsWrittenUnderItsNumber) {
+    HeadlessSetCapture(folder.c_str(), 2);
+    OpenScreen(4, 2, 32);
+    for (int frame = 1; frame <= 5; ++frame) {
+        Fill(backBuffer, static_cast<uint32_t>(frame));
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+    for (int frame = 1; frame <= 5; ++frame)
+        EXPECT_EQ(std::filesystem::exists(Frame(frame)), frame % 2 == 0) << frame;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels = ReadPng(Frame(4), &width, &height);
+    ASSERT_EQ(pixels.size(), 4u * 2 * 3);
+    EXPECT_EQ(pixels[2], 4);  // the blue byte of the fourth frame's fill
+    HeadlessSetCapture(nullptr, 0);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_FALSE(std::filesystem::exists(Frame(6)));
+}
+
+// The hook sees each frame once it is counted and the clock has moved on to the next refresh.
+std::vector<std::pair<int32_t, int64_t>> Presented;
+
+TEST_F(CaptureTest, ThePresentHookSeesEveryFrameAfterTheRefresh) {
+    Presented.clear();
+    HeadlessSetPresentHook([](int32_t frame) { Presented.push_back({frame, HeadlessCounter()}); });
+    OpenScreen(4, 2, 32);
+    int64_t before = HeadlessCounter();
+    for (int frame = 1; frame <= 3; ++frame) ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    HeadlessSetPresentHook(nullptr);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_EQ(Presented.size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Presented[i].first, i + 1);
+        // On a refresh boundary: the last whole tick at or before k / 60 s.
+        int64_t rest = Presented[i].second * HeadlessRefreshRate % HeadlessDefaultFrequency;
+        EXPECT_TRUE(rest == 0 || rest > HeadlessDefaultFrequency - HeadlessRefreshRate) << rest;
+        EXPECT_GT(Presented[i].second, i == 0 ? before : Presented[i - 1].second);
+    }
+}
+
+// Whatever the mode's format, the capture shows the colours the pixels stand for.
+TEST_F(CaptureTest, FramesAreConvertedFromEveryModeFormat) {
+    struct Mode {
+        DWORD depth;
+        uint32_t maskSetting;
+        uint32_t pixels[3];
+    };
+    // Pure red, pure green, and a middle grey in each format.
+    const Mode modes[] = {
+        {16, 0, {0xF800, 0x07E0, 0x8410}},
+        {16, 0x03E0, {0x7C00, 0x03E0, 0x4210}},
+        {24, 0, {0xFF0000, 0x00FF00, 0x808080}},
+        {32, 0, {0x00FF0000, 0x0000FF00, 0x00808080}},
+        {32, 0xFF, {0x000000FF, 0x0000FF00, 0x00808080}},
+        {8, 0, {1, 2, 3}},  // indices into the palette set below
+    };
+    const uint8_t expected[3][3] = {{255, 0, 0}, {0, 255, 0}, {132, 132, 132}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(testing::Message() << mode.depth << " bits, mask setting " << mode.maskSetting);
+        CloseScreen();
+        HeadlessReset();
+        std::filesystem::remove_all(folder);
+        if (mode.maskSetting) HeadlessSetModeMask(mode.depth, mode.maskSetting);
+        HeadlessSetCapture(folder.c_str(), 1);
+        OpenScreen(3, 1, mode.depth);
+        IDirectDrawPalette* palette = nullptr;
+        if (mode.depth == 8) {
+            PALETTEENTRY entries[256] = {};
+            entries[1] = {255, 0, 0, 0};
+            entries[2] = {0, 255, 0, 0};
+            entries[3] = {132, 132, 132, 0};
+            ASSERT_EQ(display->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+            primary->SetPalette(palette);
+        }
+        for (int x = 0; x < 3; ++x) SetPixel(backBuffer, x, 0, mode.pixels[x]);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> pixels = ReadPng(Frame(1), &width, &height);
+        ASSERT_EQ(width, 3u);
+        ASSERT_EQ(height, 1u);
+        for (int x = 0; x < 3; ++x)
+            for (int c = 0; c < 3; ++c) {
+                // Five and six bits widen with their top bits repeated: 0x10 of five bits is
+                // 132, 0x20 of six bits is 130.
+                int want = expected[x][c];
+                if (mode.depth == 16 && x == 2 && c == 1 && mode.maskSetting == 0) want = 130;
+                if ((mode.depth == 24 || mode.depth == 32) && x == 2) want = 128;
+                EXPECT_EQ(pixels[x * 3 + c], want) << "pixel " << x << " channel " << c;
+            }
+        if (palette) palette->Release();
+    }
+}
+
+TEST_F(CaptureTest, AFolderThatCannotBeMadeIsReportedOnce) {
+    std::filesystem::create_directories(folder);
+    std::string blocked = folder + "/file";
+    { std::FILE* file = std::fopen(blocked.c_str(), "w"); std::fclose(file); }
+    std::string inside = blocked + "/frames";
+    HeadlessSetCapture(inside.c_str(), 1);
+    OpenScreen(2, 2, 32);
+    testing::internal::CaptureStderr();
+    primary->Flip(nullptr, DDFLIP_WAIT);
+    primary->Flip(nullptr, DDFLIP_WAIT);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "capture: cannot write " + inside + "/frame-000001.png\n");
+    EXPECT_EQ(HeadlessPresentedFrames(), 2);  // the frames are presented all the same
+}
+
+}  // namespace
