@@ -11,6 +11,8 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 
+Screen CurrentScreen = Screen::Play;
+
 namespace {
 
 constexpr int32_t ItemLeft = 325;
@@ -63,6 +65,7 @@ void RunEnemyScreen(Menu& menu) {
         PollMouse();
         AdvanceAnimation(20);
         UpdateTick();
+        CurrentScreen = Screen::Enemies;
         FlipBuffers();
     } while (MouseButton(1) == 0);
 }
@@ -81,6 +84,7 @@ void RunFireworksScreen(Menu& menu) {
         DisplaySprite(SpriteFireworks, 100, 100);
         PollKeyboard();
         PollMouse();
+        CurrentScreen = Screen::Fireworks;
         FlipBuffers();
     } while (MouseButton(1) == 0);
 }
@@ -125,6 +129,7 @@ void MenuPass(Menu& menu) {
     if (menu.showFireworks) RunFireworksScreen(menu);
     DrawSheetCell(CellPointer, MouseX(), MouseY(), SheetCells);
     DrawScoreDigits(350, 560, GameState.HighScore);
+    CurrentScreen = Screen::Title;
     FlipBuffers();
     AdvanceAnimation(20);
     UpdateTick();
@@ -143,6 +148,7 @@ void RunTitleScreen() {
     StopEffect(SoundIntroLoop);
     Menu menu = {};
     while (menu.leave == 0) MenuPass(menu);
+    CurrentScreen = Screen::Play;
 }
 
 void PlayIntro() {
@@ -159,6 +165,7 @@ void PlayIntro() {
         Begin3D();
         DisplaySprite3D(Sprite3DIntro, 400 - size / 2, 300 - size / 2, alpha);
         End3D();
+        CurrentScreen = Screen::Intro;
         FlipBuffers();
     } while (alpha != 1);
 }

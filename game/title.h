@@ -5,6 +5,10 @@
 // backdrop items in flight, and the banner, carry over) and returns once item 1 is chosen.
 #pragma once
 
+// Which screen the program shows, for the headless runner's trace: set before each flip.
+enum class Screen { Intro, Title, Enemies, Fireworks, Play };
+extern Screen CurrentScreen;
+
 // The title routine: new-game values, the intro on the first entry, then one menu pass per frame
 // until item 1 is chosen. Item 4 ends the program through the exit path.
 void RunTitleScreen();
