@@ -1,5 +1,7 @@
 // shooter-headless: the game exactly as shooter runs it, on the headless backend, with the
 // runner's options for reproducible, scripted runs (see README.md).
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
