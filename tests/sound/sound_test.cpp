@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -249,7 +250,7 @@ TEST(SoundDeathTest, WithoutADeviceEveryLoadFailsAndTheGameGoesOn) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SoundDeathTest, WithALibraryButNoDeviceTheLibraryIsUnloadedAtTheEnd) {
+TEST(SoundDeathTest, WithALibraryButNoDeviceEveryLoadFailsToo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
