@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "pack/unpack.h"
 
@@ -20,8 +19,8 @@ namespace {
 
 constexpr uint32_t Infinite = 0xFFFFFFFFu;
 constexpr uint32_t ChunkSize = 1u << 15;  // positions priced at once
-constexpr uint32_t NiceLength = 96;       // a match this long is taken whole
-constexpr uint32_t ChainDepth = 64;       // candidates tried per position
+constexpr uint32_t NiceLength = 256;       // a match this long is taken whole
+constexpr uint32_t ChainDepth = 256;       // candidates tried per position
 constexpr uint32_t HashBits = 17;
 constexpr uint32_t ShortMatchReach = 127;
 constexpr uint32_t LengthTwoReach = 638;  // beyond this a long match needs 3 bytes or more
@@ -424,14 +423,6 @@ std::vector<uint8_t> Encode(const uint8_t* data, uint32_t size, const ParseSetup
     }
     bits.Put(0, 12);
     bits.Finish();
-    if (getenv("PACKSTATS")) {
-        uint64_t c[10]={}, b[10]={};
-        for (const Token& t : tokens) { c[int(t.kind)]++; b[int(t.kind)] += t.length; }
-        fprintf(stderr, "W=%u modes=%zu:", w, setup.modes.size());
-        const char* names[]={"start","lit","zero","near","short","rep","long","raw","switch"};
-        for (int k=1;k<9;k++) fprintf(stderr, " %s=%llu/%llu", names[k], (unsigned long long)c[k], (unsigned long long)b[k]);
-        fprintf(stderr, " -> %zu\n", out.size());
-    }
     return out;
 }
 
