@@ -204,9 +204,13 @@ int List(const std::string& path) {
                             : !content.problem.empty() ? content.problem
                             : content.hasChecksum ? "holds"
                                                   : "none";
-        std::printf("%5u %10u %10u  %-10s  %-28s  %s\n", entry.index, entry.unpacked, entry.stored,
-                    entry.compressed ? "compressed" : "stored",
-                    content.problem.empty() ? Describe(content.bytes).c_str() : "?", check.c_str());
+        std::string what = content.problem.empty() ? Describe(content.bytes) : "?";
+        // Pad by characters, not bytes: the size sign is two bytes of UTF-8.
+        size_t shown = 0;
+        for (unsigned char c : what) shown += (c & 0xC0) != 0x80;
+        if (shown < 28) what.append(28 - shown, ' ');
+        std::printf("%5u %10u %10u  %-10s  %s  %s\n", entry.index, entry.unpacked, entry.stored,
+                    entry.compressed ? "compressed" : "stored", what.c_str(), check.c_str());
         if (!content.problem.empty()) {
             std::fprintf(stderr, "paktool: %s: entry %u: %s\n", path.c_str(), entry.index,
                          content.problem.c_str());
