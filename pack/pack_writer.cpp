@@ -1,8 +1,8 @@
 // The packer. A hash-chain match finder offers, at every position, the nearest match of each
 // length; a forward pass over the block then prices every token in bits and keeps, per literal
-// width, the cheapest way to reach each position (with the last distance that way leaves). Two
-// passes: the first with 8-bit literals finds the offset width and the literal bases that pay,
-// the second parses with them. Long runs are taken whole to keep the work linear.
+// width, the cheapest few ways to reach each position (each with the last distance it leaves).
+// Two passes: the first with 8-bit literals finds the offset width and the literal bases that
+// pay, the second parses with them. Long runs are taken whole to keep the work linear.
 //
 // Keep in step with the decoder (pack/unpack.cpp): token prefixes, gamma numbers, the length
 // bonus by distance, the literal width token and the raw run.
@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t Infinite = 0xFFFFFFFFu;
 constexpr uint32_t ChunkSize = 1u << 15;  // positions priced at once
 constexpr uint32_t NiceLength = 256;       // a match this long is taken whole
-constexpr uint32_t ChainDepth = 256;       // candidates tried per position
+constexpr uint32_t ChainDepth = 512;       // candidates tried per position
 constexpr uint32_t HashBits = 17;
 constexpr uint32_t ShortMatchReach = 127;
 constexpr uint32_t LengthTwoReach = 638;  // beyond this a long match needs 3 bytes or more
@@ -161,8 +161,12 @@ struct Node {
     uint32_t from;      // position the arriving token starts at
     uint32_t distance;  // of the arriving token
     Kind kind;
-    uint8_t fromMode;
+    uint8_t fromState;
 };
+
+// Each literal mode keeps the three cheapest ways to each position that leave different last
+// distances, so that a repeat match a little further on is not lost to a cheaper start.
+constexpr uint32_t SlotsPerMode = 3;
 
 struct ParseSetup {
     std::vector<LiteralMode> modes;  // modes[0]: no width yet
@@ -171,77 +175,88 @@ struct ParseSetup {
 
 std::vector<Token> Parse(const uint8_t* data, uint32_t size, const ParseSetup& setup) {
     const uint32_t modeCount = static_cast<uint32_t>(setup.modes.size());
+    const uint32_t stateCount = modeCount * SlotsPerMode;
     const uint32_t w = setup.offsetWidth;
     MatchFinder finder(data, size);
     std::vector<Token> tokens;
-    std::vector<Node> nodes((size_t(ChunkSize) + 1) * modeCount);
+    std::vector<Node> nodes((size_t(ChunkSize) + 1) * stateCount);
     std::vector<Token> reversed;
     MatchFinder::Match matches[ChainDepth + 2];
 
-    uint32_t startMode = 0;
+    uint32_t startState = 0;
     uint32_t startDistance = 1;
     for (uint32_t base = 0; base < size; ) {
         const uint32_t end = std::min(size, base + ChunkSize);
         const uint32_t span = end - base;
-        for (size_t i = 0; i < (size_t(span) + 1) * modeCount; ++i) nodes[i].cost = Infinite;
-        auto at = [&](uint32_t pos, uint32_t mode) -> Node& {
-            return nodes[size_t(pos - base) * modeCount + mode];
+        for (size_t i = 0; i < (size_t(span) + 1) * stateCount; ++i) nodes[i].cost = Infinite;
+        auto at = [&](uint32_t pos, uint32_t state) -> Node& {
+            return nodes[size_t(pos - base) * stateCount + state];
         };
-        at(base, startMode) = {0, startDistance, base, 0, Kind::Start, uint8_t(startMode)};
+        at(base, startState) = {0, startDistance, base, 0, Kind::Start, uint8_t(startState)};
 
         auto relax = [&](uint32_t to, uint32_t mode, uint32_t cost, uint32_t lastDistance,
-                         uint32_t from, uint32_t distance, Kind kind) {
-            Node& node = at(to, mode);
-            if (cost < node.cost)
-                node = {cost, lastDistance, from, distance, kind, uint8_t(mode)};
+                         uint32_t from, uint32_t fromState, uint32_t distance, Kind kind) {
+            // The slots stay sorted by cost, each with its own last distance.
+            Node* slot = &at(to, mode * SlotsPerMode);
+            Node node{cost, lastDistance, from, distance, kind, uint8_t(fromState)};
+            for (uint32_t i = 0; i < SlotsPerMode; ++i) {
+                if (slot[i].cost != Infinite && slot[i].lastDistance == lastDistance) {
+                    if (cost >= slot[i].cost) return;
+                    slot[i] = node;
+                    for (uint32_t j = i; j > 0 && slot[j].cost < slot[j - 1].cost; --j)
+                        std::swap(slot[j], slot[j - 1]);
+                    return;
+                }
+            }
+            for (uint32_t i = 0; i < SlotsPerMode; ++i)
+                if (node.cost < slot[i].cost) std::swap(node, slot[i]);
         };
 
+        uint32_t repeatLength[4 * SlotsPerMode] = {};  // at most four literal modes
         for (uint32_t pos = base; pos < end;) {
             // Switching the literal width only pays from the cheapest way here.
             uint32_t cheapest = 0;
-            for (uint32_t m = 1; m < modeCount; ++m)
-                if (at(pos, m).cost < at(pos, cheapest).cost) cheapest = m;
+            for (uint32_t s = 1; s < stateCount; ++s)
+                if (at(pos, s).cost < at(pos, cheapest).cost) cheapest = s;
             const Node best = at(pos, cheapest);
             if (best.cost == Infinite) {
                 ++pos;
                 continue;
             }
-            for (uint32_t m = 1; m < modeCount; ++m) {
-                if (m == cheapest) continue;
-                Node& node = at(pos, m);
-                const uint32_t cost = best.cost + SwitchBits(setup.modes[m]);
-                if (cost < node.cost)
-                    node = {cost, best.lastDistance, pos, 0, Kind::Switch, uint8_t(cheapest)};
-            }
+            for (uint32_t m = 1; m < modeCount; ++m)
+                if (m != cheapest / SlotsPerMode)
+                    relax(pos, m, best.cost + SwitchBits(setup.modes[m]), best.lastDistance, pos,
+                          cheapest, 0, Kind::Switch);
 
             finder.InsertUpTo(pos);
             const uint32_t maxLength = end - pos;
             const uint32_t matchCount = finder.Find(pos, maxLength, matches);
             uint32_t longest = matchCount ? matches[matchCount - 1].length : 0;
             uint32_t longestDistance = matchCount ? matches[matchCount - 1].distance : 0;
-            uint32_t repeatLength[8] = {};
-            for (uint32_t m = 0; m < modeCount; ++m) {
-                const Node& node = at(pos, m);
+            for (uint32_t s = 0; s < stateCount; ++s) {
+                const Node& node = at(pos, s);
+                repeatLength[s] = 0;
                 if (node.cost == Infinite) continue;
-                repeatLength[m] = finder.LengthAt(pos, node.lastDistance, maxLength);
-                if (repeatLength[m] > longest) {
-                    longest = repeatLength[m];
+                repeatLength[s] = finder.LengthAt(pos, node.lastDistance, maxLength);
+                if (repeatLength[s] > longest) {
+                    longest = repeatLength[s];
                     longestDistance = node.lastDistance;
                 }
             }
 
             if (longest >= NiceLength) {
-                // A long run: take it whole from every mode and go on behind it.
-                for (uint32_t m = 0; m < modeCount; ++m) {
-                    const Node& node = at(pos, m);
+                // A long run: take it whole from every state and go on behind it.
+                for (uint32_t s = 0; s < stateCount; ++s) {
+                    const Node& node = at(pos, s);
                     if (node.cost == Infinite) continue;
+                    const uint32_t m = s / SlotsPerMode;
                     if (node.lastDistance == longestDistance)
                         relax(pos + longest, m, node.cost + RepeatMatchBits(longest),
-                              node.lastDistance, pos, longestDistance, Kind::Repeat);
+                              node.lastDistance, pos, s, longestDistance, Kind::Repeat);
                     else
                         relax(pos + longest, m,
                               node.cost + LongMatchBits(longestDistance, longest, w),
-                              longestDistance, pos, longestDistance, Kind::Long);
+                              longestDistance, pos, s, longestDistance, Kind::Long);
                 }
                 pos += longest;
                 continue;
@@ -254,34 +269,41 @@ std::vector<Token> Parse(const uint8_t* data, uint32_t size, const ParseSetup& s
                     near = d;
                     break;
                 }
-            for (uint32_t m = 0; m < modeCount; ++m) {
-                const Node node = at(pos, m);
+            for (uint32_t s = 0; s < stateCount; ++s) {
+                const Node node = at(pos, s);
                 if (node.cost == Infinite) continue;
+                const uint32_t m = s / SlotsPerMode;
                 const uint32_t cost = node.cost;
                 const uint32_t last = node.lastDistance;
                 const LiteralMode& mode = setup.modes[m];
                 if (Fits(mode, byte))
-                    relax(pos + 1, m, cost + 1 + mode.width, last, pos, 0, Kind::Literal);
-                if (byte == 0) relax(pos + 1, m, cost + ZeroOrNearBits, last, pos, 0, Kind::Zero);
-                if (near) relax(pos + 1, m, cost + ZeroOrNearBits, last, pos, near, Kind::Near);
+                    relax(pos + 1, m, cost + 1 + mode.width, last, pos, s, 0, Kind::Literal);
+                if (byte == 0)
+                    relax(pos + 1, m, cost + ZeroOrNearBits, last, pos, s, 0, Kind::Zero);
+                if (near)
+                    relax(pos + 1, m, cost + ZeroOrNearBits, last, pos, s, near, Kind::Near);
                 if (maxLength >= RawRunBytes)
                     relax(pos + RawRunBytes, m,
                           cost + (node.kind == Kind::Raw ? RawRunMoreBits : RawRunFirstBits), last,
-                          pos, 0, Kind::Raw);
-                for (uint32_t length = 2; length <= repeatLength[m]; ++length)
-                    relax(pos + length, m, cost + RepeatMatchBits(length), last, pos, last,
+                          pos, s, 0, Kind::Raw);
+                for (uint32_t length = 2; length <= repeatLength[s]; ++length)
+                    relax(pos + length, m, cost + RepeatMatchBits(length), last, pos, s, last,
                           Kind::Repeat);
                 uint32_t length = 2;
                 for (uint32_t i = 0; i < matchCount; ++i) {
                     const uint32_t distance = matches[i].distance;
+                    if (distance == last) {  // the repeat match above is cheaper
+                        length = std::max(length, matches[i].length + 1);
+                        continue;
+                    }
                     const uint32_t shortest = 2 + LengthBonus(distance);
                     for (; length <= matches[i].length; ++length) {
                         if (distance <= ShortMatchReach && length <= 5)
-                            relax(pos + length, m, cost + ShortMatchBits, distance, pos, distance,
-                                  Kind::Short);
+                            relax(pos + length, m, cost + ShortMatchBits, distance, pos, s,
+                                  distance, Kind::Short);
                         if (length >= shortest)
                             relax(pos + length, m, cost + LongMatchBits(distance, length, w),
-                                  distance, pos, distance, Kind::Long);
+                                  distance, pos, s, distance, Kind::Long);
                     }
                 }
             }
@@ -289,19 +311,18 @@ std::vector<Token> Parse(const uint8_t* data, uint32_t size, const ParseSetup& s
         }
 
         // The cheapest way to the chunk's end, followed back.
-        uint32_t mode = 0;
-        for (uint32_t m = 1; m < modeCount; ++m)
-            if (at(end, m).cost < at(end, mode).cost) mode = m;
-        startMode = mode;
-        startDistance = at(end, mode).lastDistance;
+        uint32_t state = 0;
+        for (uint32_t s = 1; s < stateCount; ++s)
+            if (at(end, s).cost < at(end, state).cost) state = s;
+        startState = state;
+        startDistance = at(end, state).lastDistance;
         reversed.clear();
         for (uint32_t pos = end;;) {
-            const Node& node = at(pos, mode);
+            const Node& node = at(pos, state);
             if (node.kind == Kind::Start) break;
-            Token token{node.kind, uint8_t(mode), node.distance, pos - node.from, node.from};
-            if (node.kind == Kind::Switch) token.mode = uint8_t(mode);
-            reversed.push_back(token);
-            if (node.kind == Kind::Switch) mode = node.fromMode;
+            reversed.push_back(
+                {node.kind, uint8_t(state / SlotsPerMode), node.distance, pos - node.from, node.from});
+            state = node.fromState;
             pos = node.from;
         }
         tokens.insert(tokens.end(), reversed.rbegin(), reversed.rend());
@@ -321,9 +342,7 @@ public:
             count_ -= 32;
             const uint32_t word = static_cast<uint32_t>(bits_ >> count_);
             bits_ &= (uint64_t(1) << count_) - 1;
-            uint8_t bytes[4];
-            std::memcpy(bytes, &word, 4);
-            out_.insert(out_.end(), bytes, bytes + 4);
+            for (int i = 0; i < 4; ++i) out_.push_back(uint8_t(word >> (8 * i)));
         }
     }
     void Gamma(uint32_t value) {  // value at least 2
@@ -344,9 +363,7 @@ private:
 };
 
 void PutWord(std::vector<uint8_t>& out, uint32_t word) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &word, 4);
-    out.insert(out.end(), bytes, bytes + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(word >> (8 * i)));
 }
 
 std::vector<uint8_t> Encode(const uint8_t* data, uint32_t size, const ParseSetup& setup,

@@ -28,11 +28,12 @@ inline uint32_t LengthBonus(uint64_t distance) {
     return 3;
 }
 
+// A block with a checksum must have decoded all of its N bytes: a shorter one would have the
+// checksum taken over bytes it never wrote.
 bool ChecksumHolds(uint32_t expected, const uint8_t* destination, uint32_t size,
-                   uint32_t destinationSize) {
+                   uint32_t written) {
     if (expected == 0) return true;
-    if (size > destinationSize) return false;  // the N bytes do not lie inside the destination
-    return BlockChecksum(destination, size) == expected;
+    return written == size && BlockChecksum(destination, size) == expected;
 }
 
 // The sentinel register: the bits of the current word still to be taken, followed by a 1. It
@@ -208,7 +209,7 @@ uint32_t UnpackBlockSentinel(const uint8_t* source, uint32_t sourceSize, uint8_t
         if (!ok) return 0;
     }
     if (in.Failed()) return 0;
-    return ChecksumHolds(checksum, destination, size, destinationSize) ? written : 0;
+    return ChecksumHolds(checksum, destination, size, written) ? written : 0;
 }
 
 uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
@@ -376,5 +377,5 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
     const uint64_t taken = uint64_t(next) * 8 - count;
     if (taken > realBits) return 0;  // the stream ran past its source
     const uint32_t written = static_cast<uint32_t>(out - destination);
-    return ChecksumHolds(checksum, destination, size, destinationSize) ? written : 0;
+    return ChecksumHolds(checksum, destination, size, written) ? written : 0;
 }

@@ -27,3 +27,6 @@ need_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+
+# The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -113,6 +113,12 @@ TEST_P(UnpackTest, ChecksumIsTestedOverTheUnpackedSize) {
     std::vector<uint8_t> out;
     EXPECT_EQ(Decode(BlockOfBits(3, 0, abc), 3, out), 3u);
     EXPECT_EQ(Decode(BlockOfBits(3, 0x12345678, abc), 3, out), 0u);  // below 4 bytes it is 0
+
+    // A block that ends early: without a checksum the bytes written count; with one it fails,
+    // even when the checksum happens to match what the destination held.
+    const uint8_t abcd[] = {'a', 'b', 'c', 0xEE};
+    EXPECT_EQ(Decode(BlockOfBits(4, 0, abc), 4, out), 3u);
+    EXPECT_EQ(Decode(BlockOfBits(4, BlockChecksum(abcd, 4), abc), 4, out), 0u);
 }
 
 TEST_P(UnpackTest, BlocksOutsideTheFormatYieldZero) {
