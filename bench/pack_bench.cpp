@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
     if (inflate > 0) {
         std::printf("\ndecoding, median MB/s of output (ratio to zlib inflate):\n");
         for (const char* name : {"UnpackBlock", "UnpackBlockSentinel", "ZlibInflate", "XzDecode"})
-            std::printf("  %-20s %8.1f MB/s  %5.2f\n", name, reporter.Rates[name] / 1e6,
+            if (reporter.Rates[name] > 0)
+                std::printf("  %-20s %8.1f MB/s  %5.2f\n", name, reporter.Rates[name] / 1e6,
                         reporter.Rates[name] / inflate);
     }
     benchmark::Shutdown();

@@ -59,24 +59,27 @@ const std::vector<std::vector<uint8_t>> Entries = {
     Bytes("RIFF....WAVE"),
 };
 
-TEST_F(PackReaderTest, ReadsEveryEntryInOrderThenTheEnd) {
-    const std::vector<uint8_t> pack = BuildPack(Entries, false);
-    ASSERT_EQ(OpenPack(WritePackFile(pack).c_str()), 1);
-    for (const std::vector<uint8_t>& entry : Entries) ExpectEntry(entry);
+TEST_F(PackReaderTest, ReadsEveryEntryOfAWrittenPackThenTheEnd) {
+    const std::string path = WritePackFile({});
+    ASSERT_TRUE(WritePack(path.c_str(), Entries, false));
+    ASSERT_EQ(OpenPack(path.c_str()), 1);
     const uint8_t* last = nullptr;
-    // The end of the pack: null, and the last entry stays readable.
-    {
-        ClosePack();
-        ASSERT_EQ(OpenPack(paths_.back().c_str()), 1);
-        for (size_t i = 0; i < Entries.size(); ++i) last = ReadPackEntry();
-        EXPECT_EQ(ReadPackEntry(), nullptr);
-        EXPECT_EQ(ReadPackEntry(), nullptr);
-        EXPECT_EQ(PackEntrySize(), Entries.back().size());
-        EXPECT_EQ(std::memcmp(last, Entries.back().data(), Entries.back().size()), 0);
+    for (const std::vector<uint8_t>& content : Entries) {
+        last = ReadPackEntry();
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(PackEntrySize(), content.size());
+        EXPECT_EQ(std::vector<uint8_t>(last, last + content.size()), content);
     }
+    // The end of the pack: null, and the last entry stays readable until the pack is closed.
+    EXPECT_EQ(ReadPackEntry(), nullptr);
+    EXPECT_EQ(ReadPackEntry(), nullptr);
+    ASSERT_EQ(PackEntrySize(), Entries.back().size());
+    EXPECT_EQ(std::memcmp(last, Entries.back().data(), Entries.back().size()), 0);
     // Reopening starts at the front again.
-    ASSERT_EQ(OpenPack(paths_.back().c_str()), 1);
+    ASSERT_EQ(OpenPack(path.c_str()), 1);
     ExpectEntry(Entries[0]);
+
+    EXPECT_FALSE(WritePack("/nonexistent/folder/shooter.pak", Entries, false));
 }
 
 TEST_F(PackReaderTest, StoredEntryBeginningWithTheMagicIsCopied) {
