@@ -30,3 +30,6 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 
 # The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# The benchmarks (scripts/run-bench): Google Benchmark, with zlib and liblzma as yardsticks.
+BENCH_PACKAGES=(cmake g++ make libbenchmark-dev zlib1g-dev liblzma-dev)
