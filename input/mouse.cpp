@@ -107,7 +107,7 @@ int32_t PollMouse() {
         return 1;
     }
     if (result == DI_BUFFEROVERFLOW) {
-        // Releases may be among the lost events: let go of fire rather than fire on for ever.
+        // The lost events may hold releases: buttons 1 and 2 are let go, button 3 keeps its state.
         MouseState.Button[0] = MouseState.Button[1] = 0;
         return 0;
     }
