@@ -51,7 +51,8 @@ TEST_P(KeyboardPolls, FollowTheKeysAndTheForeground) {
         }
         for (int32_t code = -1; code <= 256; ++code) {
             bool down = std::find(step.down.begin(), step.down.end(), code) != step.down.end();
-            EXPECT_EQ(IsKeyDown(code), down ? 128 : 0) << "step " << stepNumber << ", code " << code;
+            EXPECT_EQ(IsKeyDown(code), down ? 128 : 0)
+                << "step " << stepNumber << ", code " << code;
         }
     }
 }
