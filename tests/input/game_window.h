@@ -27,7 +27,10 @@ protected:
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOWMAXIMIZED);
         MainWindow = window;
-        ScreenState = {800, 600, 1};
+        ScreenState = {};
+        ScreenState.ScreenWidth = 800;
+        ScreenState.ScreenHeight = 600;
+        ScreenState.ScreenActive = 1;
         Dispatch();
     }
 
