@@ -27,3 +27,6 @@ need_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
+
+# make-assets writes the contact sheet and mock-ups of the docs as PNG files.
+BUILD_PACKAGES+=(libpng-dev)

@@ -1,0 +1,32 @@
+// Puts the entries into a data pack (see pack_output.h).
+#include "tools/make_assets/pack_output.h"
+
+#include <cstdio>
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> PackBytes(const std::vector<std::vector<uint8_t>>& entries) {
+    std::vector<uint8_t> pack;
+    for (const std::vector<uint8_t>& entry : entries) {
+        uint32_t size = static_cast<uint32_t>(entry.size());
+        Put32(pack, size);  // unpacked size
+        Put32(pack, size);  // stored size: equal, the entry is stored as it is
+        pack.insert(pack.end(), entry.begin(), entry.end());
+    }
+    return pack;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (ok && !bytes.empty()) ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "make-assets: cannot write %s\n", path.c_str());
+    return ok;
+}

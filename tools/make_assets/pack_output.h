@@ -1,0 +1,16 @@
+// Puts the entries into a data pack.
+//
+// A pack is a plain sequence of entries, each an 8-byte header (unpacked size, stored size;
+// little-endian 32-bit) followed by the stored bytes. This writer stores every entry as it is;
+// PackBytes is the one place to hand the entries to a compressing packer instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The pack's bytes for these entries, in order.
+std::vector<uint8_t> PackBytes(const std::vector<std::vector<uint8_t>>& entries);
+
+// Writes bytes to path; false (with a line on standard error) if that fails.
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
