@@ -20,7 +20,7 @@ struct Expected {
 const Expected Pictures[] = {
     {1, "title", 800, 600, 24, 0},       {2, "enemy screen", 800, 600, 8, 0}, {3, "fireworks panel", 300, 110, 4, 0},
     {4, "wave banner", 400, 90, 8, 1},   {5, "backdrop", 800, 600, 24, 0},    {6, "cell sheet", 640, 640, 24, 0},
-    {7, "button sheet", 300, 200, 16, 0}, {8, "intro texture", 256, 256, 8, 0},
+    {7, "button sheet", 300, 200, 16, 0}, {8, "intro texture", 512, 512, 8, 0},
 };
 
 TEST(Pictures, SizesAndVariants) {

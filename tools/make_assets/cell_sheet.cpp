@@ -97,31 +97,39 @@ void PaintShieldRing(Canvas& cell, int frame) {
         }
 }
 
+// Backdrop items drift down by the hundred, over space and over the light HUD band, so they are
+// small and crisp: a few pixels of light with no dim halo to smudge the band.
 void PaintBackdropItem(Canvas& cell, int kind) {
+    auto dot = [&](int x, int y, Color c) { cell.At(x, y) = Pixel{c.r, c.g, c.b, 1.0}; };
     switch (kind) {
     case 0:  // a faint far star
-        AddGlow(cell, 16, 16, 0.55, Rgb(150, 160, 200), 0.55);
+        dot(16, 16, Rgb(150, 160, 195));
         break;
-    case 1:  // a white star with a halo
-        AddGlow(cell, 16, 16, 0.7, Rgb(235, 240, 255), 1.1);
-        AddGlow(cell, 16, 16, 2.0, Rgb(170, 190, 255), 0.08);
+    case 1:  // a white star
+        dot(15, 15, Rgb(235, 240, 255));
+        dot(16, 15, Rgb(200, 210, 250));
+        dot(15, 16, Rgb(200, 210, 250));
+        dot(16, 16, Rgb(170, 180, 230));
         break;
-    case 2:  // a blue star that twinkles with four short rays
-        AddGlow(cell, 16, 16, 0.65, Rgb(170, 205, 255), 1.0);
-        for (int i = 1; i <= 3; ++i) {
-            double k = 0.35 / i;
-            AddLight(cell, 15 + i, 15, Rgb(150, 190, 255), k);
-            AddLight(cell, 15 - i, 15, Rgb(150, 190, 255), k);
-            AddLight(cell, 15, 15 + i, Rgb(150, 190, 255), k);
-            AddLight(cell, 15, 15 - i, Rgb(150, 190, 255), k);
+    case 2:  // a blue star twinkling with four short rays
+        dot(16, 16, Rgb(220, 235, 255));
+        for (int i = 1; i <= 2; ++i) {
+            Color ray = i == 1 ? Rgb(140, 180, 255) : Rgb(90, 120, 210);
+            dot(16 + i, 16, ray);
+            dot(16 - i, 16, ray);
+            dot(16, 16 + i, ray);
+            dot(16, 16 - i, ray);
         }
         break;
     case 3:  // a warm yellow star
-        AddGlow(cell, 16, 16, 0.8, Rgb(255, 222, 160), 0.8);
+        dot(16, 16, Rgb(255, 230, 170));
+        dot(17, 16, Rgb(220, 180, 120));
         break;
-    default:  // a tumbling grain of rock, lit from one side
-        DrawShape(cell, BoxAround(16, 16, 3, 3), [](double x, double y) { return SdEllipse(x, y, 16, 16, 1.7, 1.3); },
-                  [](double x, double, double) { return Mix(Rgb(150, 120, 100), Rgb(60, 45, 40), (x - 14.5) / 3.0); });
+    default:  // a grain of rock, lit from the left
+        dot(15, 16, Rgb(175, 150, 125));
+        dot(16, 16, Rgb(130, 105, 90));
+        dot(15, 17, Rgb(120, 100, 85));
+        dot(16, 17, Rgb(85, 68, 60));
         break;
     }
 }

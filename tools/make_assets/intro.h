@@ -5,7 +5,7 @@
 
 #include "tools/make_assets/canvas.h"
 
-constexpr int IntroSize = 256;
+constexpr int IntroSize = 512;
 
 Canvas DrawIntroPicture();
 
