@@ -60,7 +60,7 @@ void Fill(Canvas& canvas, Color c);
 // Draws canvas src over dst with its top-left corner at (x, y), at the given opacity.
 void DrawCanvas(Canvas& dst, const Canvas& src, int x, int y, double opacity = 1.0);
 
-// Rectangle of pixels, right and bottom exclusive.
+// Rectangle in view coordinates (pixels, unless a view is set), right and bottom exclusive.
 struct Box {
     int x0, y0, x1, y1;
 };
@@ -170,7 +170,6 @@ struct Mask {
         if (x < 0 || y < 0 || x >= width || y >= height) return 0.0;
         return value[static_cast<size_t>(y) * width + x];
     }
-    double& Ref(int x, int y) { return value[static_cast<size_t>(y) * width + x]; }
 };
 
 // Blurs a mask with three box passes of the given radius (close to a Gaussian).

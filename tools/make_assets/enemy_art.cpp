@@ -129,8 +129,9 @@ void PaintCrab(Canvas& cell, double phase) {
     for (int side = -1; side <= 1; side += 2) {
         Point base{16.0 + side * 3.0, 12.5}, top{16.0 + side * 3.8, 8.3};
         PaintTendril(cell, {base, top}, 0.9, 0.8, leg);
-        PaintSphere(cell, top.x, top.y, 2.9, Rgb(255, 255, 245), Ink, 0.8, 0.2);
-        PaintEllipse(cell, top.x + look * 0.9, top.y + 0.3, 0.8, 1.0, Rgb(10, 10, 20));
+        PaintEllipse(cell, top.x, top.y, 2.8, 2.8, Ink);
+        PaintEllipse(cell, top.x, top.y, 2.0, 2.0, Rgb(250, 250, 240));
+        PaintEllipse(cell, top.x + look * 0.8, top.y + 0.3, 1.0, 1.2, Rgb(10, 10, 20));
     }
 }
 

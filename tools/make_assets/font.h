@@ -3,8 +3,8 @@
 // Glyphs are drawn with round-ended strokes along centre lines, designed on a grid whose cap
 // height is 10 units (0 at the cap line, 10 on the base line, lower case from 4, descenders to
 // 13.5). A text becomes a distance field of its centre lines, from which any weight, outline,
-// glow or bevel follows. Covers A-Z, a-z, the German umlauts, digits and simple punctuation;
-// other characters are left out.
+// glow or bevel follows. Covers A-Z, a-z, the German umlauts, digits and simple punctuation
+// (. , : ! ? - %); other characters are left out.
 #pragma once
 
 #include <string>
@@ -61,6 +61,7 @@ struct TextLook {
     Color glowColor{0.3, 0.6, 1.0};
     double glowRadius = 6.0;
 };
+// The fill's gradient spans the cap height from capTop down.
 void PaintText(Canvas& canvas, const StrokeField& field, const TextLook& look, double capTop, double capHeight);
 
 // Shortcut: a centred text in one call.

@@ -516,7 +516,7 @@ SoundClip MakeShieldHum() {
         double level = SmoothStep(0.0, 0.08, t) * (1.0 - SmoothStep(seconds - 0.6, seconds, t));
         return (hum * tremolo + fizz) * level;
     });
-    Normalise(track, 0.35);
+    Normalise(track, 0.28);
     return Finish(track, 1, 8, nullptr, false);
 }
 

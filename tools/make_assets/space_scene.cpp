@@ -165,13 +165,9 @@ void PaintRing(Canvas& canvas, const PlanetLook& planet, const RingLook& ring, b
             // Soft inner and outer edges, and the gap of the Cassini division.
             alpha *= SmoothStep(0.0, 0.06, t) * SmoothStep(1.0, 0.9, t);
             alpha *= 1.0 - 0.85 * SmoothStep(0.04, 0.0, std::fabs(t - 0.62));
-            // The half behind the planet lies in its shadow where the disc covers it.
-            double shade = 1.0;
-            if (!front) {
-                double d = std::sqrt(px * px + py * py);
-                if (d < planet.radius) continue;
-            }
-            Color c = Scale(ring.color, shade * (0.75 + 0.25 * fine));
+            // The half behind the planet is hidden where the disc covers it.
+            if (!front && px * px + py * py < planet.radius * planet.radius) continue;
+            Color c = Scale(ring.color, 0.75 + 0.25 * fine);
             Blend(canvas, x, y, c, alpha);
         }
 }
