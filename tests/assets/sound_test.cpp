@@ -57,8 +57,9 @@ TEST(Sounds, AnotherChunkBeforeDataIsExercised) {
     EXPECT_GE(withChunk, 1);
 }
 
-// Loud enough to hear, with room below full scale for the mixer to add them up.
-TEST(Sounds, AudibleAndNotClipped) {
+// Loud enough to hear, with room below full scale for the mixer to add them up, and centred on
+// silence: an offset wastes that room and clicks whenever the sound is cut off.
+TEST(Sounds, AudibleUnclippedAndCentred) {
     for (const Expected& e : Sounds) {
         SCOPED_TRACE(e.what);
         const Sound& s = ShippedSound(e.entry);
@@ -66,6 +67,9 @@ TEST(Sounds, AudibleAndNotClipped) {
         EXPECT_LT(Peak(s), 0.9);
         EXPECT_GT(Peak(s), 0.25);
         EXPECT_GT(Rms(s), 0.03);  // about -30 dB of full scale
+        double sum = 0.0;
+        for (double v : s.samples) sum += v;
+        EXPECT_LT(std::fabs(sum / static_cast<double>(s.samples.size())), 0.005);
     }
 }
 

@@ -63,7 +63,7 @@ double Oscillator::Pulse(double frequency, int rate, double width) {
     double shifted = t + (1.0 - width);
     shifted -= std::floor(shifted);
     value -= Blep(shifted, dt);
-    return value;
+    return value - (2.0 * width - 1.0);  // a pulse that is not square carries a constant offset
 }
 
 double Envelope::Level(double t, double held) const {
