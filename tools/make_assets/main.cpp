@@ -6,7 +6,7 @@
 //
 // Exit status 0 on success, 1 if a file cannot be written, 2 on wrong usage.
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> packBytes = PackBytes(entries);
 
     bool ok = true;
+    for (const std::string& dir : {extract, pictures}) {
+        std::error_code error;
+        if (!dir.empty()) std::filesystem::create_directories(dir, error);
+    }
     if (!pack.empty()) ok = WriteFileBytes(pack, packBytes) && ok;
     if (!extract.empty())
         for (const Asset& a : assets) ok = WriteFileBytes(extract + "/" + a.fileName, a.bytes) && ok;

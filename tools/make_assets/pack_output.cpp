@@ -23,10 +23,17 @@ std::vector<uint8_t> PackBytes(const std::vector<std::vector<uint8_t>>& entries)
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written aside and renamed into place, so that a failed run leaves no half file behind
+    // that a build would take for finished.
+    std::string part = path + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
     bool ok = file != nullptr;
     if (ok && !bytes.empty()) ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file && std::fclose(file) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "make-assets: cannot write %s\n", path.c_str());
+    if (ok) ok = std::rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(part.c_str());
+        std::fprintf(stderr, "make-assets: cannot write %s\n", path.c_str());
+    }
     return ok;
 }

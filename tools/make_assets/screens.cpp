@@ -222,7 +222,7 @@ Canvas DrawEnemyScreen() {
     DrawText(canvas, "Acht Geschwader greifen an - jedes ist mehr Punkte wert.", 400, 150, 15,
              HintLook(Rgb(210, 230, 255)));
 
-    // Part of the swarm, painted large: the cell art at several sizes.
+    // Some of the swarm, painted large: the cell art at several sizes.
     struct Hero {
         int kind, frame;
         double x, y, scale;
