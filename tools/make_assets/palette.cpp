@@ -113,14 +113,14 @@ IndexedImage Quantise(const Rgb8Image& image, int colours, bool keepBlack, doubl
         cuts.push_back(Measure(entries, split, cut.end));
     }
 
-    if (keepBlack) out.palette.insert(out.palette.end(), {0, 0, 0});
+    if (keepBlack) out.palette.assign(3, 0);
     for (const Cut& cut : cuts) {
         uint8_t rgb[3] = {static_cast<uint8_t>(cut.mean >> 16), static_cast<uint8_t>(cut.mean >> 8),
                           static_cast<uint8_t>(cut.mean)};
         if (keepBlack) KeepOffBlack(rgb);
         out.palette.insert(out.palette.end(), rgb, rgb + 3);
     }
-    if (out.palette.empty()) out.palette.insert(out.palette.end(), {0, 0, 0});
+    if (out.palette.empty()) out.palette.assign(3, 0);  // a picture of pure black
 
     int entryCount = static_cast<int>(out.palette.size() / 3);
     int first = keepBlack ? 1 : 0;
