@@ -27,7 +27,7 @@ need_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
-# Frame capture of the headless backend.
+# Frame capture of the headless backend, and the PNG pictures that make-assets writes.
 BUILD_PACKAGES+=(libpng-dev)
 
 # The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
