@@ -185,7 +185,7 @@ std::string Caption(const std::vector<Asset>& a, int index, int number) {
 }  // namespace
 
 Rgb8Image ContactSheet(const std::vector<Asset>& a) {
-    Canvas canvas(1320, 1090);
+    Canvas canvas(1570, 1090);
     Fill(canvas, Rgb(22, 23, 30));
     Label(canvas, Caption(a, Title, 0) + " (half size)", 20, 30);
     Place(canvas, a[Title].shown, 20, 40, true, false);
