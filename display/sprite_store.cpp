@@ -35,7 +35,7 @@ struct BmpHeader {
 };
 
 // Reads and checks the headers: "BM", both headers inside the image, width 1 to 16384, height
-// 1 to 16384 either way up.
+// 1 to 16384 either way up, 1, 4, 8, 16, 24 or 32 bits per pixel.
 bool ReadBmpHeader(const uint8_t* image, size_t imageSize, BmpHeader& header) {
     if (!image || imageSize < FileHeaderSize + InfoHeaderSize) return false;
     if (image[0] != 'B' || image[1] != 'M') return false;
@@ -49,6 +49,12 @@ bool ReadBmpHeader(const uint8_t* image, size_t imageSize, BmpHeader& header) {
     header.topDown = height < 0;
     header.height = height < 0 ? -height : height;
     header.bitCount = ReadU16(image + 28);
+    // Other bit counts have no pixels this loader could read; some would even pass for the
+    // depth mark of a memory sprite in the record's 16 bits.
+    switch (header.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+    }
     header.compression = ReadU32(image + 30);
     header.pixelOffset = ReadU32(image + 10);
     header.paletteOffset = FileHeaderSize + infoSize;

@@ -5,11 +5,11 @@
 //
 // Accepted images: "BM" with a BITMAPINFOHEADER (40 bytes or more); 1-bit (always black and
 // white), 4-bit (plain or run-length), 8-bit (plain or run-length), 16-bit (5-5-5), 24- and
-// 32-bit pixels; rows bottom first, or top first when the height is negative; width and height
-// 1 to 16384. Headers, palette entries and pixel rows must lie inside the image's size; run-length
-// data is cut to the image and read no further than its size. Palette images need a screen of
-// 16 bits or more, except 8-bit images on an 8-bit screen. Sprites must be loaded after
-// OpenScreen; opening the screen again frees them.
+// 32-bit pixels, no other bit count; rows bottom first, or top first when the height is
+// negative; width and height 1 to 16384. Headers, the palette entries used and the pixel rows
+// must lie inside the image's size; run-length data is cut to the picture and read no further
+// than the image. Palette images need a screen of 16 bits or more, except 8-bit images on an
+// 8-bit screen. Sprites must be loaded after OpenScreen; opening the screen again frees them.
 #pragma once
 
 #include <cstddef>

@@ -31,3 +31,6 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 BUILD_PACKAGES+=(libpng-dev)
 # The benchmarks and their yardsticks (bench/).
 BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config)
+
+# The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -322,6 +322,9 @@ TEST_F(DamagedImages, AreRefusedWithoutReadingOutside) {
         {"1-bit rows one byte short", cut(good1, 3)},
         {"pixel data offset beyond the image", with(good24, 10, 0xFFFFFF00)},
         {"palette beyond the image", with(good8, 14, static_cast<uint32_t>(good8.size() - 14 - 4))},
+        {"bit count 0", with(good24, 28, 0)},
+        {"bit count 2", with(good24, 28, 2)},
+        {"bit count that reads as a memory sprite's depth", with(good24, 28, 0xFFFE)},
         {"8-bit index outside the palette in the image",
          MakeBmp({2, 1, 8, 0, false, {}}, {200, 201, 0, 0})},
     };
