@@ -1,6 +1,7 @@
 #include "display/sprite_draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/display_state.h"
 #include "display/sprite_store.h"
@@ -55,26 +56,49 @@ struct Side {
     uint32_t key;
 };
 
-template <int Bytes>
-uint32_t PixelAt(const uint8_t* at) {
-    if constexpr (Bytes == 1) return at[0];
-    if constexpr (Bytes == 2) return uint32_t{at[0]} | uint32_t{at[1]} << 8;
-    if constexpr (Bytes == 3 || Bytes == 4)
-        return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16;
+// Whether a row of w pixel pairs holds a pair of opaque pixels. The row is scanned whole, so
+// that the compiler can take several pixels at a time; the test still stops at the first row
+// that has a pair, and the answer is the same.
+template <typename Pixel>
+bool RowHasOpaquePair(const uint8_t* a, const uint8_t* b, int32_t w, uint32_t mask,
+                      uint32_t keyA, uint32_t keyB) {
+    uint32_t found = 0;
+    for (int32_t j = 0; j < w; ++j) {
+        Pixel pa, pb;
+        std::memcpy(&pa, a + j * sizeof(Pixel), sizeof(Pixel));
+        std::memcpy(&pb, b + j * sizeof(Pixel), sizeof(Pixel));
+        found |= static_cast<uint32_t>((pa & mask) != keyA) & static_cast<uint32_t>((pb & mask) != keyB);
+    }
+    return found != 0;
 }
 
-// Rows top to bottom, each left to right; stops at the first place where both are opaque.
-template <int Bytes>
-int32_t FirstOpaquePair(const Side& a, const Side& b, int32_t w, int32_t h) {
-    constexpr uint32_t Mask = Bytes == 1 ? 0xFFu : Bytes == 2 ? 0xFFFFu : 0xFFFFFFu;
-    uint32_t keyA = Bytes >= 3 ? a.key : a.key & Mask;
-    uint32_t keyB = Bytes >= 3 ? b.key : b.key & Mask;
+// 24-bit pixels, three bytes each.
+bool RowHasOpaquePair24(const uint8_t* a, const uint8_t* b, int32_t w, uint32_t keyA,
+                        uint32_t keyB) {
+    for (int32_t j = 0; j < w; ++j, a += 3, b += 3) {
+        uint32_t pa = uint32_t{a[0]} | uint32_t{a[1]} << 8 | uint32_t{a[2]} << 16;
+        uint32_t pb = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16;
+        if (pa != keyA && pb != keyB) return true;
+    }
+    return false;
+}
+
+// Rows top to bottom; 1 at the first row with a pair of opaque pixels. 8- and 16-bit pixels
+// compare whole against the key's low bits, 24- and 32-bit pixels by their low 24 bits.
+int32_t FirstOpaquePair(int32_t bytes, const Side& a, const Side& b, int32_t w, int32_t h) {
     for (int32_t r = 0; r < h; ++r) {
         const uint8_t* rowA = a.pixels + static_cast<ptrdiff_t>(r) * a.pitch;
         const uint8_t* rowB = b.pixels + static_cast<ptrdiff_t>(r) * b.pitch;
-        for (int32_t j = 0; j < w; ++j)
-            if (PixelAt<Bytes>(rowA + j * Bytes) != keyA && PixelAt<Bytes>(rowB + j * Bytes) != keyB)
-                return 1;
+        bool found = false;
+        switch (bytes) {
+        case 1: found = RowHasOpaquePair<uint8_t>(rowA, rowB, w, 0xFF, a.key & 0xFF, b.key & 0xFF); break;
+        case 2:
+            found = RowHasOpaquePair<uint16_t>(rowA, rowB, w, 0xFFFF, a.key & 0xFFFF, b.key & 0xFFFF);
+            break;
+        case 3: found = RowHasOpaquePair24(rowA, rowB, w, a.key, b.key); break;
+        default: found = RowHasOpaquePair<uint32_t>(rowA, rowB, w, 0xFFFFFF, a.key, b.key);
+        }
+        if (found) return 1;
     }
     return 0;
 }
@@ -187,12 +211,7 @@ int32_t SpritesOverlap(int32_t numberA, int32_t xA, int32_t yA, int32_t numberB,
         Side sideB = {static_cast<const uint8_t*>(lockedB.lpSurface) +
                           static_cast<ptrdiff_t>(rowB) * lockedB.lPitch + columnB * bytes,
                       lockedB.lPitch, TransparentValue(b->Surface)};
-        switch (bytes) {
-        case 1: result = FirstOpaquePair<1>(sideA, sideB, w, h); break;
-        case 2: result = FirstOpaquePair<2>(sideA, sideB, w, h); break;
-        case 3: result = FirstOpaquePair<3>(sideA, sideB, w, h); break;
-        default: result = FirstOpaquePair<4>(sideA, sideB, w, h); break;
-        }
+        result = FirstOpaquePair(bytes, sideA, sideB, w, h);
     }
     if (!same) b->Surface->Unlock(nullptr);
     a->Surface->Unlock(nullptr);
