@@ -134,8 +134,8 @@ void ClipSprite(int32_t number, int32_t x, int32_t y, int32_t width, int32_t hei
         record->Height = record->FullHeight;
         return;
     }
-    if (x + width > record->FullWidth) width = record->FullWidth - x;
-    if (y + height > record->FullHeight) height = record->FullHeight - y;
+    if (int64_t{x} + width > record->FullWidth) width = record->FullWidth - x;
+    if (int64_t{y} + height > record->FullHeight) height = record->FullHeight - y;
     record->ClipX = static_cast<int16_t>(x);
     record->ClipY = static_cast<int16_t>(y);
     record->Width = static_cast<int16_t>(width);
@@ -147,8 +147,10 @@ int32_t SpritesOverlap(int32_t numberA, int32_t xA, int32_t yA, int32_t numberB,
     SpriteRecord* a = FindSprite(numberA);
     SpriteRecord* b = FindSprite(numberB);
     if (!a || !b || a->Depth == MemorySpriteDepth || b->Depth == MemorySpriteDepth) return 0;
-    if (xB >= xA + a->Width || xB + b->Width <= xA || yB + b->Height <= yA ||
-        yB >= yA + a->Height)
+    // In 64 bits, so that positions near the ends of the range cannot wrap.
+    int64_t ax = xA, ay = yA, bx = xB, by = yB;
+    if (bx >= ax + a->Width || bx + b->Width <= ax || by + b->Height <= ay ||
+        by >= ay + a->Height)
         return 0;
 
     int32_t offAx = 0, offBx = 0, w = 0;
