@@ -31,3 +31,5 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 BUILD_PACKAGES+=(libpng-dev)
 # The benchmarks and their yardsticks (bench/).
 BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config)
+# The play backend's window, input and audio (platform/sdl/).
+BUILD_PACKAGES+=(libsdl2-dev)
