@@ -71,8 +71,12 @@ bool EnsureWindow() {
     if (v.window) return true;
     if (v.windowFailed || !VideoReady()) return false;
     Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    v.window = SDL_CreateWindow(v.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                800, 600, flags);
+    // Made as large as the desktop, so that it covers the screen even where no window manager
+    // makes it full screen (a bare X server).
+    SDL_Rect desktop = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600};
+    SDL_GetDisplayBounds(0, &desktop);
+    v.window = SDL_CreateWindow(v.title.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
+                                flags);
     if (v.window)
         v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!v.window || !v.renderer) {
