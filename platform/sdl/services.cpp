@@ -5,6 +5,7 @@
 // The hints are set explicitly: some distributions ship SDL2 as a compatibility layer over a
 // newer SDL whose defaults differ. The video driver is not forced, so X11 and Wayland both work.
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -86,6 +87,17 @@ bool StartSubsystem(Start* state, Uint32 flags) {
     return *state == Start::Ready;
 }
 
+// Where SDL finds no display it falls back to drivers that show nothing (offscreen, dummy).
+// The game would then run unseen with no way to end it; such a driver counts as a display only
+// when it was asked for by name.
+bool ShowsSomething() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (strcasecmp(driver, "offscreen") != 0 && strcasecmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && strcasestr(asked, driver);
+}
+
 }  // namespace
 
 void StartSdl() {
@@ -96,7 +108,14 @@ void StartSdl() {
     SDL_Init(0);
 }
 
-bool VideoReady() { return StartSubsystem(&VideoStart, SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+bool VideoReady() {
+    if (VideoStart == Start::NotTried && StartSubsystem(&VideoStart, SDL_INIT_VIDEO) &&
+        !ShowsSomething()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        VideoStart = Start::Failed;
+    }
+    return VideoStart == Start::Ready;
+}
 
 bool AudioReady() { return StartSubsystem(&AudioStart, SDL_INIT_AUDIO | SDL_INIT_EVENTS); }
 

@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -444,27 +446,39 @@ TEST_F(SdlBackend, MessageBoxesWithoutADesktopAnswerZeroAtOnce) {
         << written;
 }
 
-// No display at all: the services behind video are missing, and nothing waits for one.
+// No display at all: the services behind video are missing, and nothing waits for one. SDL
+// finds no driver it was asked for, or falls back to one that shows nothing.
 TEST_F(SdlBackend, WithoutAnyDisplayTheVideoServicesAreMissing) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);  // DISPLAY is unset
-    for (const char* service : {"display", "screen", "3d", "input", "mouse"})
-        EXPECT_FALSE(BackendHasService(service)) << service;
-    EXPECT_EQ(LoadLibraryA("DDRAW.DLL"), nullptr);
-    EXPECT_EQ(LoadLibraryA("DINPUT.DLL"), nullptr);
-    EXPECT_TRUE(BackendHasService("sound")) << "audio does not need a display";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA(nullptr, "DirectX 7 oder h\xF6her nicht installiert", "Fehler", MB_OK),
-              0);
-    std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_NE(written.find("\"Fehler\" \"DirectX 7 oder höher nicht installiert\" -> 0"),
-              std::string::npos)
-        << written;
-    // The screen's flip still returns, paced, without a window.
-    uint32_t pixel = 0;
-    PresentedFrame frame = {reinterpret_cast<uint8_t*>(&pixel), 4, 1, 1, 32,
-                            0x00FF0000,                         0x0000FF00, 0x000000FF, nullptr};
-    BackendPresentFrame(frame);
-    EXPECT_EQ(BackendMonitorFrequency(), 0u);
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(driver ? driver : "no driver named");
+        if (!driver && access("/dev/dri", F_OK) == 0) {
+            std::fprintf(stderr, "a DRM device may show the game on the console: not tried\n");
+            continue;
+        }
+        BackendCloseDown();
+        if (driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        for (const char* service : {"display", "screen", "3d", "input", "mouse"})
+            EXPECT_FALSE(BackendHasService(service)) << service;
+        EXPECT_EQ(LoadLibraryA("DDRAW.DLL"), nullptr);
+        EXPECT_EQ(LoadLibraryA("DINPUT.DLL"), nullptr);
+        EXPECT_TRUE(BackendHasService("sound")) << "audio does not need a display";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            MessageBoxA(nullptr, "DirectX 7 oder h\xF6her nicht installiert", "Fehler", MB_OK), 0);
+        std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_NE(written.find("\"Fehler\" \"DirectX 7 oder höher nicht installiert\" -> 0"),
+                  std::string::npos)
+            << written;
+        // The screen's flip still returns, paced, without a window.
+        uint32_t pixel = 0;
+        PresentedFrame frame = {reinterpret_cast<uint8_t*>(&pixel), 4, 1, 1, 32,
+                                0x00FF0000, 0x0000FF00, 0x000000FF, nullptr};
+        BackendPresentFrame(frame);
+        EXPECT_EQ(BackendMonitorFrequency(), 0u);
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
