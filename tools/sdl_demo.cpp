@@ -1,9 +1,10 @@
 // A look at the play backend under a real display: the full-screen window with the 800 x 600
 // picture, a sprite that bounces across it, a marker that follows the mouse (built from its
 // relative motion, as the game builds its pointer), a sound at the start and at every click.
-// Escape ends it; so does the time limit given as the only argument, in seconds.
+// Escape ends it; so does the time limit, in seconds. With --ask it first asks the game's sound
+// question in a message box.
 //
-//   build/release/sdl_demo [SECONDS]
+//   build/release/sdl_demo [SECONDS] [--ask]
 #include <time.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/dsound.h"
 #include "platform/gdi.h"
 #include "platform/library.h"
+#include "platform/sdl/sdl.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -129,7 +131,12 @@ void PlayChirp(IDirectSoundBuffer* chirp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 0;
+    double seconds = 0;
+    bool ask = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ask") == 0) ask = true;
+        else seconds = std::atof(argv[i]);
+    }
 
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -179,6 +186,11 @@ int main(int argc, char** argv) {
     if (!keyboard || !mouse || keyboard->SetDataFormat(&keyFormat) != DI_OK ||
         mouse->SetDataFormat(&mouseFormat) != DI_OK)
         Fail("Keine Maus gefunden");
+
+    if (ask) {
+        int32_t answer = MessageBoxA(nullptr, "Mit Sound spielen?", "Soundkarte gefunden", MB_YESNO);
+        std::printf("sdl_demo: answer %d\n", static_cast<int>(answer));
+    }
 
     IDirectSound* sound = nullptr;
     auto createSound = Entry<HRESULT (*)(const GUID*, IDirectSound**, void*)>(
@@ -303,8 +315,11 @@ int main(int argc, char** argv) {
         }
     }
     double elapsed = (GetTickCount() - start) / 1000.0;
-    std::printf("sdl_demo: pointer %d, %d, %d clicks, %d frames in %.1f s\n",
+    DWORD hertz = 0;
+    display->GetMonitorFrequency(&hertz);
+    std::printf("sdl_demo: pointer %d, %d, %d clicks, %d frames in %.1f s, monitor %u Hz, %s\n",
                 static_cast<int>(pointerX), static_cast<int>(pointerY), static_cast<int>(clicks),
-                static_cast<int>(frames), elapsed);
+                static_cast<int>(frames), elapsed, static_cast<unsigned>(hertz),
+                SdlSelfPaced() ? "paced by the backend's 60 Hz clock" : "paced by vertical sync");
     ExitProcess(0);
 }

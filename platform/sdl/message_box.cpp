@@ -23,7 +23,10 @@ int32_t BackendMessageBox(const char* caption, const char* text, uint32_t button
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? yesNo : ok;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        SDL_Log("message box: cannot be shown: %s", SDL_GetError());
+        return 0;
+    }
     // Closed by the desktop without a button: as Escape.
     if (pressed < 0) return question ? IDNO : IDOK;
     return pressed;
