@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Events put into SDL's own queue as the desktop would send them; the next pump delivers them
@@ -15,6 +16,9 @@ void SdlPushFocus(bool gained);
 void SdlPushCloseRequest();
 // The audio output's device went away.
 void SdlPushAudioDeviceRemoved();
+
+// Whether SDL shows the program's window full screen on the desktop, and its title (UTF-8).
+bool SdlWindowShownFullScreen(std::string* title);
 
 // Keeps a copy of what each presented frame put into the window (before SDL shows it), as
 // 0x00RRGGBB pixels of the drawable, from now on; false stops and forgets it.

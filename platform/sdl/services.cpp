@@ -75,7 +75,6 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, ProgramName);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, ProgramName);
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound effects");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
 }
 

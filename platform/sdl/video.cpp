@@ -14,6 +14,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl.h"
+#include "platform/soft/latin1.h"
 #include "platform/soft/pixel_format.h"
 
 namespace {
@@ -91,6 +92,8 @@ bool EnsureWindow() {
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     v.pacer.Configure(RefreshRate(v.window), vsync);
     SDL_ShowCursor(v.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    // The game reads keys, not text: no input method should pop up.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -157,7 +160,7 @@ void Show(const PresentedFrame& frame) {
 
 void BackendShowWindow(const char* title, bool visible) {
     Video& v = State();
-    v.title = title ? title : "";
+    v.title = Latin1ToUtf8(title);  // the system's texts are Latin-1, SDL's UTF-8
     v.shown = visible;
     if (!visible && !v.window) return;
     if (!EnsureWindow()) return;
@@ -217,6 +220,15 @@ void CloseVideo() {
     v.windowFailed = false;
     v.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     v.textureWidth = v.textureHeight = 0;
+}
+
+bool SdlWindowShownFullScreen(std::string* title) {
+    SDL_Window* window = State().window;
+    if (!window) return false;
+    *title = SDL_GetWindowTitle(window);
+    Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & SDL_WINDOW_SHOWN) &&
+           (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void SdlKeepShownFrames(bool keep) {

@@ -218,6 +218,18 @@ TEST_F(SdlBackend, OffersEveryServiceWithItsDrivers) {
         EXPECT_NE(LoadLibraryA(library), nullptr) << library;
 }
 
+TEST_F(SdlBackend, ShowsTheWindowFullScreenWithItsTitleAndHidesIt) {
+    OpenWindow();
+    std::string title;
+    EXPECT_TRUE(SdlWindowShownFullScreen(&title));
+    EXPECT_EQ(title, "NoName");
+    SetWindowTextA(window, "Sch\xFC\xDF");  // Latin-1
+    EXPECT_TRUE(SdlWindowShownFullScreen(&title));
+    EXPECT_EQ(title, "Schüß");
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(SdlWindowShownFullScreen(&title));
+}
+
 // Each mode's pixels reach the window in their own colours: 32 and 16 bits straight, 8 bits
 // through the palette.
 TEST_F(SdlBackend, ShowsEachModeInItsColours) {
