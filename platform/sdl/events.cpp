@@ -90,7 +90,8 @@ void BackendCaptureMouse(bool captured) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
     if (captured) {
-        // Motion from before the acquisition is stale: the new reader must not see it.
+        // Motion from before the acquisition is stale: the new reader must not see it. SDL2
+        // drops queued motion as relative mode starts; a compatibility layer need not.
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_MOUSEMOTION);
         SDL_GetRelativeMouseState(nullptr, nullptr);

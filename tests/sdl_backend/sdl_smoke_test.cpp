@@ -414,6 +414,25 @@ TEST_F(SdlBackend, MouseMotionAndButtonsReachTheDeviceInOrder) {
                                           {DIMOFS_BUTTON0, 0}}));
 }
 
+// Motion still queued when the mouse is acquired again happened while nobody held it.
+TEST_F(SdlBackend, MotionFromBeforeAnAcquisitionIsDropped) {
+    OpenScreen(32);
+    OpenInput();
+    IDirectInputDevice7* mouse = ReadyMouse();
+    ASSERT_EQ(mouse->Unacquire(), DI_OK);
+    SdlPushMouseMotion(50, 50);
+    SdlPushMouseButton(1, true);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    SdlPushMouseMotion(2, 0);
+    DIDEVICEOBJECTDATA data[16];
+    DWORD count = 16;
+    ASSERT_EQ(mouse->GetDeviceData(sizeof data[0], data, &count, 0), DI_OK);
+    std::vector<std::pair<DWORD, DWORD>> events;
+    for (DWORD i = 0; i < count; ++i) events.push_back({data[i].dwOfs, data[i].dwData});
+    EXPECT_EQ(events, (std::vector<std::pair<DWORD, DWORD>>{{DIMOFS_BUTTON0, 0x80},
+                                                            {DIMOFS_X, 2}}));
+}
+
 TEST_F(SdlBackend, AudioPullsTheMixAndReopensWhenTheDeviceGoesAway) {
     int32_t rate = BackendOpenAudio();
     ASSERT_GT(rate, 0);
