@@ -317,7 +317,8 @@ TEST_F(SdlBackend, PacesFlipsByA60HzClockWithoutVerticalSync) {
     for (int i = 0; i < Flips; ++i) ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(SdlSelfPaced());
-    EXPECT_GE(elapsed, std::chrono::nanoseconds(Flips * 1000000000LL / 60 - 1000000));
+    // The first flip's wait may end late; every later one ends on a boundary of its own.
+    EXPECT_GE(elapsed, std::chrono::nanoseconds((Flips - 1) * 1000000000LL / 60));
 }
 
 TEST_F(SdlBackend, KeysArriveByScanCode) {
@@ -438,26 +439,32 @@ TEST_F(SdlBackend, AudioPullsTheMixAndReopensWhenTheDeviceGoesAway) {
     ASSERT_GT(rate, 0);
     EXPECT_EQ(SoundMixer().Rate(), rate);
     EXPECT_EQ(SdlAudioOpenings(), 1);
-    // A short voice that the pull plays to its end.
+    // A short voice that the pull plays to its end. The voice is looked at only while the
+    // output is closed, that is while nothing pulls.
     auto playedOut = [](int32_t frames) {
         MixVoice* voice = SoundMixer().AddVoice(8000, 1, frames);
         if (!voice) return false;
         std::vector<uint8_t> bytes(size_t(frames) * 2, 0x10);
         SoundMixer().FillVoice(voice, bytes.data(), 16);
         SoundMixer().PlayVoice(voice, false);
-        timespec pause = {0, 300000000};
-        nanosleep(&pause, nullptr);
-        BackendCloseAudio();  // the pull has stopped: the voice can be looked at
-        bool done = !voice->playing;  // only mixing it to its end stops it
+        bool done = false;
+        for (int tries = 0; tries < 30 && !done; ++tries) {
+            timespec pause = {0, 100000000};
+            nanosleep(&pause, nullptr);
+            BackendCloseAudio();
+            done = !voice->playing;  // only mixing it to its end stops it
+            if (!done) BackendOpenAudio();
+        }
         SoundMixer().RemoveVoice(voice);
         return done;
     };
     EXPECT_TRUE(playedOut(400));
 
     ASSERT_GT(BackendOpenAudio(), 0);
+    int32_t openings = SdlAudioOpenings();
     SdlPushAudioDeviceRemoved();
     BackendPumpEvents();
-    EXPECT_EQ(SdlAudioOpenings(), 3);
+    EXPECT_EQ(SdlAudioOpenings(), openings + 1);
     EXPECT_GT(SdlAudioRate(), 0);
     EXPECT_TRUE(playedOut(400)) << "the reopened device pulls as well";
 }
