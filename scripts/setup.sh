@@ -36,3 +36,6 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The benchmarks (scripts/bench): Google Benchmark, with SDL2's blitter, zlib and liblzma as
 # yardsticks.
 BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
+
+# The play backend's window, input and audio (platform/sdl/).
+BUILD_PACKAGES+=(libsdl2-dev)
