@@ -27,7 +27,15 @@ need_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
-# Frame capture of the headless backend.
+# Frame capture of the headless backend, and the PNG pictures that make-assets writes.
 BUILD_PACKAGES+=(libpng-dev)
-# The benchmarks and their yardsticks (bench/).
-BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config)
+
+# The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# The benchmarks (scripts/bench): Google Benchmark, with SDL2's blitter, zlib and liblzma as
+# yardsticks.
+BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
+
+# The play backend's window, input and audio (platform/sdl/).
+BUILD_PACKAGES+=(libsdl2-dev)

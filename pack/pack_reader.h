@@ -1,0 +1,23 @@
+// The pack reader: hands out the entries of a data pack one after the other, front to back.
+//
+// A pack is a plain sequence of entries (unpacked size U, stored size S, S stored bytes; stored
+// as they are when U equals S, else one compressed block). No index, no names: an entry is known
+// by its position. One pack at a time; the entry buffer belongs to the reader.
+#pragma once
+
+#include <cstdint>
+
+// Opens the pack at path, closing any pack already open first. 1 on success, 0 on failure.
+int32_t OpenPack(const char* path);
+
+// The content of the next entry, valid until the next entry is read or the pack is closed;
+// null at the end of the pack, when no pack is open, when memory for the entry cannot be had
+// (the pack moves on to the next entry), or when the pack is damaged (a header or stored bytes
+// cut short by the end of the file; every later read is null too).
+uint8_t* ReadPackEntry();
+
+// The size in bytes of the entry that ReadPackEntry last returned; 0 when there is none.
+uint32_t PackEntrySize();
+
+// Closes the pack and frees the entry buffer. Harmless when nothing is open.
+void ClosePack();

@@ -1,0 +1,33 @@
+// Shared between the files of the SDL backend; not for the system.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// SDL with its hints set and the signal handlers in place, once. Every other start goes
+// through it.
+void StartSdl();
+
+// The video subsystem (and with it keyboard and mouse events), started on first use; false
+// when there is no display to open.
+bool VideoReady();
+
+// The audio subsystem, started on first use; false when there is none.
+bool AudioReady();
+
+// A SIGINT or SIGTERM arrived: the process ends now through the normal exit, which closes
+// audio, window and mouse capture. Does nothing while no signal is pending.
+void EndIfSignalled();
+
+// The program's SDL window while the program shows it, else null.
+SDL_Window* ShownWindow();
+
+// Tears the window and its renderer down (process exit).
+void CloseVideo();
+
+// The audio device reported removed; reopens the default one.
+void AudioDeviceRemoved(SDL_AudioDeviceID device);
+
+// Called at every pump: retries a removed audio output that could not be reopened yet.
+void KeepAudioOpen();

@@ -1,0 +1,35 @@
+// Controls of the SDL backend for its own tests and tools. Nothing of the system calls these.
+// They use no SDL types, so that tests need not include SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Events put into SDL's own queue as the desktop would send them; the next pump delivers them
+// through the same path as real ones. scancode is SDL's (a USB HID usage); sdlButton is SDL's
+// numbering (1 left, 2 middle, 3 right).
+void SdlPushKey(uint32_t scancode, bool down);
+void SdlPushMouseMotion(int32_t dx, int32_t dy);
+void SdlPushMouseButton(int32_t sdlButton, bool down);
+void SdlPushFocus(bool gained);
+void SdlPushCloseRequest();
+// The audio output's device went away.
+void SdlPushAudioDeviceRemoved();
+
+// Whether SDL shows the program's window full screen on the desktop, and its title (UTF-8).
+bool SdlWindowShownFullScreen(std::string* title);
+
+// Keeps a copy of what each presented frame put into the window (before SDL shows it), as
+// 0x00RRGGBB pixels of the drawable, from now on; false stops and forgets it.
+void SdlKeepShownFrames(bool keep);
+
+// The last frame kept; false when none was.
+bool SdlLastShownFrame(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
+
+// Whether flips wait for a 60 Hz clock of their own rather than for the display.
+bool SdlSelfPaced();
+
+// How often the audio output was opened (reopenings included), and its rate now (0: closed).
+int32_t SdlAudioOpenings();
+int32_t SdlAudioRate();

@@ -1,0 +1,193 @@
+// The block decoder: the worked example, every token kind, the checksum, and blocks outside the
+// format. Each case runs through both bit readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pack/unpack.h"
+#include "tests/pack/block_bits.h"
+
+namespace {
+
+using Decoder = uint32_t (*)(const uint8_t*, uint32_t, uint8_t*, uint32_t);
+
+class UnpackTest : public ::testing::TestWithParam<Decoder> {
+protected:
+    // Decodes into a buffer of exactly room bytes (so that the sanitizer sees any overrun).
+    uint32_t Decode(const std::vector<uint8_t>& block, uint32_t room, std::vector<uint8_t>& out) {
+        out.assign(room, 0xEE);
+        std::vector<uint8_t> source(block);  // exactly its size too
+        return GetParam()(source.data(), uint32_t(source.size()), out.data(), room);
+    }
+};
+
+const std::vector<uint8_t> WorkedExample = {0x51, 0x5A, 0x09, 0x00, 0x00, 0x00, 0xE3, 0xEC, 0xEC,
+                                            0xE0, 0x56, 0x6C, 0xD8, 0x20, 0x00, 0x00, 0x03, 0x36};
+
+TEST_P(UnpackTest, WorkedExampleAndItsChecksumField) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Decode(WorkedExample, 9, out), 9u);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "abcabcabc");
+
+    std::vector<uint8_t> unchecked = WorkedExample;
+    std::memset(&unchecked[6], 0, 4);
+    EXPECT_EQ(Decode(unchecked, 9, out), 9u);
+
+    std::vector<uint8_t> wrong = WorkedExample;
+    wrong[6] ^= 1;
+    EXPECT_EQ(Decode(wrong, 9, out), 0u);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "abcabcabc");  // the bytes stay written
+}
+
+std::string RawRun(uint32_t runs) {
+    std::string bits = " 001 0000 1";
+    for (uint32_t r = 0; r < runs; ++r) {
+        for (uint32_t i = 0; i < 256; ++i) bits += BitsOf(uint8_t(i + r), 8);
+        bits += r + 1 < runs ? "1" : "0";
+    }
+    return bits;
+}
+
+std::vector<uint8_t> Ramp(uint32_t count) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < count; ++i) bytes.push_back(uint8_t(i + i / 256));
+    return bytes;
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST_P(UnpackTest, EveryTokenKind) {
+    struct Case {
+        const char* what;
+        std::string bits;
+        std::vector<uint8_t> expected;
+    };
+    std::vector<uint8_t> farCopy = Ramp(256);
+    farCopy.push_back(96);
+    farCopy.push_back(97);
+    std::vector<uint8_t> longRepeat = Text("ab");
+    longRepeat.resize(302, 'b');
+    const Case cases[] = {
+        {"repeat match after literals uses distance 1",
+         Width8 + Literal8('a') + Literal8('b') + " 01 00" + GammaCode(3), Text("abbbb")},
+        {"a short match sets the last distance, a near copy keeps it",
+         Width8 + Literal8('a') + Literal8('b') + Literal8('c') + " 000 0000011 00" +
+             " 001 0010" + " 01 00" + GammaCode(2),
+         Text("abcabbab")},
+        {"offset width 4, then G = 13 and low 0 is distance 160 without bonus",
+         RawRun(1) + " 000 0000000 01 0100" + " 01" + GammaCode(13) + "0000" + GammaCode(2),
+         farCopy},
+        {"a literal base applies to literals, not to the zero byte",
+         "001 0000 0 0 11110000" + std::string(" 1 1111111") + " 001 0001", {0x6F, 0x00}},
+        {"distance 1 and length 6 repeats the last byte",
+         Width8 + Literal8('x') + " 01" + GammaCode(3) + BitsOf(1, 8) + GammaCode(2),
+         Text("xxxxxxx")},
+        {"long match length bonus by distance: 4 up to 127",
+         Width8 + Literal8('a') + Literal8('b') + " 01" + GammaCode(3) + BitsOf(2, 8) +
+             GammaCode(3),
+         Text("ababababa")},
+        {"raw runs go on while their continuation bit is 1", RawRun(2), Ramp(512)},
+        {"a long gamma length", Width8 + Literal8('a') + Literal8('b') + " 01 00" + GammaCode(300),
+         longRepeat},
+        {"near copy from distance 14", RawRun(1) + " 001 1111", [] {
+             std::vector<uint8_t> v = Ramp(256);
+             v.push_back(242);
+             return v;
+         }()},
+        {"an empty block", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> block =
+            BlockOfBits(uint32_t(c.expected.size()), 0, c.bits + EndMarker);
+        std::vector<uint8_t> out;
+        EXPECT_EQ(Decode(block, uint32_t(c.expected.size()), out), c.expected.size());
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST_P(UnpackTest, ChecksumIsTestedOverTheUnpackedSize) {
+    const std::string abc = Width8 + Literal8('a') + Literal8('b') + Literal8('c') + EndMarker;
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Decode(BlockOfBits(3, 0, abc), 3, out), 3u);
+    EXPECT_EQ(Decode(BlockOfBits(3, 0x12345678, abc), 3, out), 0u);  // below 4 bytes it is 0
+
+    // A block that ends early: without a checksum the bytes written count; with one it fails,
+    // even when the checksum happens to match what the destination held.
+    const uint8_t abcd[] = {'a', 'b', 'c', 0xEE};
+    EXPECT_EQ(Decode(BlockOfBits(4, 0, abc), 4, out), 3u);
+    EXPECT_EQ(Decode(BlockOfBits(4, BlockChecksum(abcd, 4), abc), 4, out), 0u);
+}
+
+TEST_P(UnpackTest, BlocksOutsideTheFormatYieldZero) {
+    struct Case {
+        const char* what;
+        uint32_t size;
+        std::string bits;
+    };
+    const Case cases[] = {
+        {"literal before any literal width token", 1, Literal8('a') + EndMarker},
+        {"long match from distance 0", 8,
+         Width8 + Literal8('a') + " 01" + GammaCode(3) + BitsOf(0, 8) + GammaCode(2) + EndMarker},
+        {"short match from before the output", 3, Width8 + Literal8('a') + " 000 0000010 00" + EndMarker},
+        {"repeat match with nothing written", 2, " 01 00" + GammaCode(2) + EndMarker},
+        {"near copy from before the output", 1, Width8 + Literal8('a') + " 001 0011" + EndMarker},
+        {"offset width 0", 0, " 000 0000000 01 0000" + EndMarker},
+        {"offset width 32", 0, " 000 0000000 11 100000" + EndMarker},
+        {"more bytes than the unpacked size", 1, Width8 + Literal8('a') + Literal8('b') + EndMarker},
+        {"a copy longer than the unpacked size", 4, Width8 + Literal8('a') + " 01 00" + GammaCode(4) + EndMarker},
+        {"a raw run longer than the unpacked size", 255, RawRun(1) + EndMarker},
+        {"a stream that runs past its source", 300, Width8 + " 001 0000 1" + BitsOf(7, 8)},
+        {"a gamma number beyond 32 bits", 300,
+         Width8 + Literal8('a') + " 01 00" + std::string(80, '1') + EndMarker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out;
+        EXPECT_EQ(Decode(BlockOfBits(c.size, 0, c.bits), c.size, out), 0u);
+    }
+}
+
+TEST_P(UnpackTest, BadArgumentsAndHeaders) {
+    std::vector<uint8_t> out(16);
+    EXPECT_EQ(GetParam()(nullptr, 18, out.data(), 16), 0u);
+    EXPECT_EQ(GetParam()(WorkedExample.data(), 18, nullptr, 16), 0u);
+    std::vector<uint8_t> magic = WorkedExample;
+    magic[1] = 'X';
+    EXPECT_EQ(Decode(magic, 9, out), 0u);
+    EXPECT_EQ(out, std::vector<uint8_t>(9, 0xEE));  // nothing written
+    for (uint32_t size : {0u, 1u, 9u, 13u, 17u}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> cut(WorkedExample.begin(), WorkedExample.begin() + size);
+        EXPECT_EQ(Decode(cut, 9, out), 0u);
+    }
+    EXPECT_EQ(Decode(WorkedExample, 8, out), 0u);  // the destination is too small
+    // A larger destination is fine; the bytes behind N are left alone.
+    EXPECT_EQ(Decode(WorkedExample, 12, out), 9u);
+    EXPECT_EQ(out[9], 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(BitReaders, UnpackTest,
+                         ::testing::Values(&UnpackBlock, &UnpackBlockSentinel),
+                         [](const ::testing::TestParamInfo<Decoder>& param) {
+                             return std::string(param.index == 0 ? "Wide" : "Sentinel");
+                         });
+
+TEST(BlockChecksumTest, Examples) {
+    struct Case {
+        const char* text;
+        uint32_t checksum;
+    };
+    const Case cases[] = {
+        {"", 0}, {"abc", 0}, {"abcd", 0xACA5A6A2}, {"abcdef", 0xDFC1C3C2}, {"abcabcabc", 0xE0ECECE3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(BlockChecksum(reinterpret_cast<const uint8_t*>(c.text), uint32_t(std::strlen(c.text))),
+                  c.checksum);
+    }
+}
+
+}  // namespace

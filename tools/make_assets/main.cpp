@@ -1,0 +1,107 @@
+// make-assets: draws the game's pictures, synthesises its sounds and writes them as the data
+// pack, in the order the game loads them. The same bytes on every build and machine.
+//
+//   make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG] [--pictures DIR]
+//               [--report]
+//
+// Exit status 0 on success, 1 if a file cannot be written, 2 on wrong usage.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/make_assets/assets.h"
+#include "tools/make_assets/docs_pictures.h"
+#include "tools/make_assets/pack_output.h"
+#include "tools/make_assets/png_writer.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG]\n"
+    "                   [--pictures DIR] [--report]\n"
+    "  PACK               write the data pack (for example shooter.pak)\n"
+    "  --extract DIR      write the entries as DIR/01.bmp ... DIR/18.wav\n"
+    "  --contact-sheet F  write a PNG of all pictures\n"
+    "  --mockup F         write a PNG of game screens put together from the pictures\n"
+    "  --pictures DIR     write each picture as the game shows it, DIR/NN.png\n"
+    "  --report           list the entries with their sizes, formats and sound levels\n";
+
+void Report(const std::vector<Asset>& assets, size_t packSize) {
+    std::printf("entry  file    bytes     format                        what\n");
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const Asset& a = assets[i];
+        std::printf("%5zu  %-6s  %8zu  %-28s  %s", i + 1, a.fileName.c_str(), a.bytes.size(), a.format.c_str(),
+                    a.name.c_str());
+        if (!a.picture) {
+            std::printf(" (%.2f s, peak %.1f dBFS, RMS %.1f dBFS", a.seconds, a.peakDb, a.rmsDb);
+            if (a.loops) std::printf(", loop join %.2f of the largest step", a.loopJoin);
+            std::printf(")");
+        }
+        std::printf("\n");
+    }
+    std::printf("pack: %zu bytes\n", packSize);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pack, extract, contact, mockup, pictures;
+    bool report = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= argc) return false;
+            target = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (arg == "--extract") {
+            ok = value(extract);
+        } else if (arg == "--contact-sheet") {
+            ok = value(contact);
+        } else if (arg == "--mockup") {
+            ok = value(mockup);
+        } else if (arg == "--pictures") {
+            ok = value(pictures);
+        } else if (arg == "--report") {
+            report = true;
+        } else if (!arg.empty() && arg[0] != '-' && pack.empty()) {
+            pack = arg;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "make-assets: wrong usage near '%s'\n%s", arg.c_str(), Usage);
+            return 2;
+        }
+    }
+    if (pack.empty() && extract.empty() && contact.empty() && mockup.empty() && pictures.empty() && !report) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+
+    std::vector<Asset> assets = MakeAssets();
+    std::vector<std::vector<uint8_t>> entries;
+    for (const Asset& a : assets) entries.push_back(a.bytes);
+    std::vector<uint8_t> packBytes = PackBytes(entries);
+
+    bool ok = true;
+    for (const std::string& dir : {extract, pictures}) {
+        std::error_code error;
+        if (!dir.empty()) std::filesystem::create_directories(dir, error);
+    }
+    if (!pack.empty()) ok = WriteFileBytes(pack, packBytes) && ok;
+    if (!extract.empty())
+        for (const Asset& a : assets) ok = WriteFileBytes(extract + "/" + a.fileName, a.bytes) && ok;
+    if (!pictures.empty())
+        for (const Asset& a : assets)
+            if (a.picture) ok = WritePng(pictures + "/" + a.fileName.substr(0, 2) + ".png", a.shown) && ok;
+    if (!contact.empty()) ok = WritePng(contact, ContactSheet(assets)) && ok;
+    if (!mockup.empty()) ok = WritePng(mockup, Mockup(assets)) && ok;
+    if (report) Report(assets, packBytes.size());
+    return ok ? 0 : 1;
+}
