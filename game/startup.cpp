@@ -1,5 +1,7 @@
 #include "game/startup.h"
 
+#include <initializer_list>
+
 #include "core/chain.h"
 #include "core/message_box.h"
 #include "core/random.h"
