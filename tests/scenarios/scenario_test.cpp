@@ -1,0 +1,136 @@
+// Whole games through shooter-headless, checked from the trace, the message boxes and the exit
+// code. The expected values come from the game's rules, worked out by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/run_game.h"
+
+namespace {
+
+const std::string SoundQuestion = "\"Soundkarte gefunden\" \"Sound aktivieren ?\"";
+const std::string NoDirectX = "\"Fehler\" \"DirectX 7 oder höher nicht installiert\" -> 1";
+
+// The intro lasts 553 frames; choosing item 1 at frame 562 starts the game.
+const std::string StartAGame =
+    "560 moveto 400 245\n"
+    "562 press 1\n"
+    "564 release 1\n";
+
+struct FailureCase {
+    const char* service;
+    std::vector<std::string> boxes;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.service; }
+
+class StartUpFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartUpFailure, ShowsItsMessageAndEndsWithExitCodeZero) {
+    const FailureCase& c = GetParam();
+    GameRun run = RunGame(std::string("--frames 50 --fail ") + c.service);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.messageBoxes, c.boxes);
+    EXPECT_TRUE(run.trace.empty()) << "no frame is presented";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, StartUpFailure,
+    ::testing::Values(
+        FailureCase{"display", {NoDirectX}}, FailureCase{"3d", {NoDirectX}},
+        FailureCase{"input", {NoDirectX}},
+        FailureCase{"mouse", {"\"Fehler\" \"Keine Maus gefunden\" -> 1"}},
+        FailureCase{"screen",
+                    {SoundQuestion + " -> 6",
+                     "\"Fehler\" \"Kann Grafikbildschirm nicht öffnen\" -> 1"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) {
+        return std::string(param.param.service == std::string("3d") ? "ThreeD"
+                                                                   : param.param.service);
+    });
+
+// True when no sample of the WAV file is other than zero (without a device there are none).
+bool Silent(const std::string& wav) {
+    if (wav.size() < 44) return false;
+    for (size_t i = 44; i < wav.size(); ++i)
+        if (wav[i] != 0) return false;
+    return true;
+}
+
+// The intro's music starts with the first frame, so a short run tells sound from silence.
+TEST(Sound, NoSoundCallAtAllWithoutADeviceOrWhenTheAnswerIsNo) {
+    GameRun yes = RunGame("--frames 30 --audio out.wav");
+    EXPECT_EQ(yes.messageBoxes, std::vector<std::string>{SoundQuestion + " -> 6"});
+    ASSERT_EQ(yes.trace.size(), 30u);
+    EXPECT_EQ(TraceInt(yes.trace[0], "SoundOff"), 0);
+    EXPECT_FALSE(Silent(ReadWhole(yes.folder + "/out.wav")));
+
+    GameRun no = RunGame("--frames 30 --answer no --audio out.wav");
+    EXPECT_EQ(no.messageBoxes, std::vector<std::string>{SoundQuestion + " -> 7"});
+    ASSERT_EQ(no.trace.size(), 30u);
+    EXPECT_EQ(TraceInt(no.trace[0], "SoundOff"), 1);
+    EXPECT_EQ(TraceInt(no.trace[0], "SoundAnswer"), 7);
+    EXPECT_TRUE(Silent(ReadWhole(no.folder + "/out.wav")));
+
+    GameRun none = RunGame("--frames 30 --fail sound --audio out.wav");
+    EXPECT_EQ(none.messageBoxes, std::vector<std::string>{
+                                     "\"Keine Soundkarte gefunden\" \"Spiel startet ohne Sound\" -> 1"});
+    ASSERT_EQ(none.trace.size(), 30u);
+    EXPECT_EQ(TraceInt(none.trace[0], "SoundOff"), 1);
+    EXPECT_TRUE(Silent(ReadWhole(none.folder + "/out.wav")));
+}
+
+// The intro plays 553 frames; then the title. The banner starts at 0 on the first wave of a run
+// and moves 2 pixels per frame of play, so the first wave of 54 kind-0 enemies is spawned in the
+// 300th frame of play.
+TEST(FreshRun, IntroThenTitleThenTheFirstWaveOnThe300thFrameOfPlay) {
+    GameRun run = RunGame("--frames 880 --seed 3", StartAGame);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.trace.size(), 880u);
+    for (int frame = 1; frame <= 553; ++frame)
+        ASSERT_EQ(TraceScreen(run.trace[frame - 1]), "intro") << frame;
+    EXPECT_EQ(TraceScreen(run.trace[553]), "title");
+    EXPECT_EQ(TraceInt(run.trace[553], "IntroShown"), 1);
+    int firstPlay = 0;
+    for (int frame = 554; frame <= 880 && !firstPlay; ++frame)
+        if (TraceScreen(run.trace[frame - 1]) == "play") firstPlay = frame;
+    ASSERT_EQ(firstPlay, 563) << "item 1 was chosen in frame 562";
+    const std::string& start = run.trace[firstPlay - 1];
+    EXPECT_EQ(TraceInt(start, "Lives"), 3);
+    EXPECT_EQ(TraceInt(start, "BannerY"), 2);
+    int spawn = firstPlay + 299;
+    EXPECT_EQ(TraceInt(run.trace[spawn - 2], "Enemies"), 0);
+    const std::string& wave = run.trace[spawn - 1];
+    EXPECT_EQ(TraceInt(wave, "Enemies"), 54);
+    EXPECT_EQ(TraceInt(wave, "BannerY"), -100);
+    EXPECT_EQ(TraceInt(wave, "WaveKind"), 1) << "the next wave's kind";
+    EXPECT_EQ(TraceInt(wave, "FireChance"), 1);
+    EXPECT_EQ(TraceInt(wave, "FormationSpeed"), 1);
+}
+
+TEST(Determinism, TheSameOptionsAndScriptGiveTheSameTraceAndCaptures) {
+    const std::string script = "5 move 100 50\n7 press 1\n9 release 1\n20 keydown 57\n25 keyup 57\n";
+    const std::string options = "--frames 40 --seed 11 --capture shots --capture-every 13";
+    GameRun first = RunGame(options, script);
+    GameRun second = RunGame(options, script);
+    ASSERT_EQ(first.trace.size(), 40u);
+    EXPECT_EQ(first.trace, second.trace);
+    for (const char* frame : {"/shots/frame-000013.png", "/shots/frame-000026.png",
+                              "/shots/frame-000039.png"}) {
+        std::string a = ReadWhole(first.folder + frame);
+        EXPECT_FALSE(a.empty()) << frame;
+        EXPECT_EQ(a, ReadWhole(second.folder + frame)) << frame;
+    }
+}
+
+// Without the pack every picture is missing, but the menu still reacts to the pointer: the
+// invisible item 4 ends the program.
+TEST(NoPack, TheInvisibleItemFourStillEndsTheProgram) {
+    GameRun run = RunGame("--frames 2000", "560 moveto 400 455\n562 press 1\n", false);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.messageBoxes, std::vector<std::string>{SoundQuestion + " -> 6"});
+    ASSERT_EQ(run.trace.size(), 561u) << "frame 562's menu pass ends the program before its flip";
+    EXPECT_EQ(TraceScreen(run.trace.back()), "title");
+}
+
+}  // namespace
