@@ -133,4 +133,40 @@ TEST(NoPack, TheInvisibleItemFourStillEndsTheProgram) {
     EXPECT_EQ(TraceScreen(run.trace.back()), "title");
 }
 
+// A game left to the enemies: the ship sits under the formation and fires every 60 frames (so
+// that the enemies fire too), and Escape is held from early on. Every ship loss sets off 108
+// particles; the letters of game over land 300 frames after the last life went, and only then
+// does the held Escape lead to the title, which raises the high score and starts a new game.
+TEST(GameOver, ShipLossesLettersEscapeAndTheNewGame) {
+    std::string script = StartAGame + "600 moveto 384 500\n700 keydown 1\n";
+    for (int frame = 900; frame < 4000; frame += 60)
+        script += std::to_string(frame) + " press 1\n" + std::to_string(frame + 3) + " release 1\n";
+    GameRun run = RunGame("--frames 4000 --seed 7", script);
+    ASSERT_EQ(run.exitCode, 0);
+    int over = 0;
+    for (size_t i = 1; i < run.trace.size() && !over; ++i) {
+        int lives = TraceInt(run.trace[i], "Lives");
+        if (lives < TraceInt(run.trace[i - 1], "Lives")) {
+            EXPECT_EQ(TraceInt(run.trace[i], "PlayerDebris"), 108) << "frame " << i + 1;
+            if (lives == 0) over = static_cast<int>(i) + 1;
+        }
+    }
+    ASSERT_NE(over, 0) << "the game did not end within the run";
+    ASSERT_GE(run.trace.size(), static_cast<size_t>(over + 301));
+    for (int frame = over; frame < over + 300; ++frame) {
+        const std::string& line = run.trace[frame - 1];
+        ASSERT_EQ(TraceScreen(line), "play") << frame;
+        ASSERT_EQ(TraceInt(line, "GameOverY"), frame - over + 1) << frame;
+        ASSERT_EQ(TraceInt(line, "Lives"), 0) << frame;
+    }
+    int finalScore = TraceInt(run.trace[over + 298], "Score");
+    const std::string& title = run.trace[over + 299];
+    EXPECT_EQ(TraceScreen(title), "title");
+    EXPECT_EQ(TraceInt(title, "HighScore"), finalScore);
+    EXPECT_EQ(TraceInt(title, "Lives"), 3);
+    EXPECT_EQ(TraceInt(title, "Score"), 0);
+    EXPECT_EQ(TraceInt(title, "GameOverY"), 0);
+    EXPECT_EQ(TraceInt(title, "Enemies"), 0);
+}
+
 }  // namespace
