@@ -123,7 +123,10 @@ void HeadlessPointer(int32_t* x, int32_t* y);
 // move DX DY, moveto X Y, press B, release B (B 1..3), keydown CODE, keyup CODE (scan code
 // 0..255, decimal or 0x hex), focus lost, focus gained. The events of frame F are delivered
 // once F - 1 frames have been presented (frame 1's from the start), when the program next looks
-// for messages or reads an input device; events of one frame in the order of the lines.
+// for messages or reads an input device; events of one frame in the order of the lines. While
+// the program is switched away it presents nothing, so there each look for messages lets the
+// next scripted frame's events arrive at once (a script that never brings the program back
+// leaves it waiting in the background for ever, as a desktop would).
 // Replaces any earlier script. On a malformed line the script stays as it was, and false is
 // answered with "line N: what is wrong" in *error (when not null).
 bool HeadlessSetInputScript(const char* text, std::string* error);

@@ -30,6 +30,7 @@ struct Input {
     size_t next = 0;
     int32_t pointerX = 0;
     int32_t pointerY = 0;
+    bool background = false;  // switched away by the script or a control
 };
 
 Input& State() {
@@ -70,8 +71,8 @@ void Deliver(const ScriptEvent& event) {
     case Command::Release: DeliverMouseButton(event.first, false); break;
     case Command::KeyDown: DeliverKey(static_cast<uint8_t>(event.first), true); break;
     case Command::KeyUp: DeliverKey(static_cast<uint8_t>(event.first), false); break;
-    case Command::FocusLost: DeliverFocusChange(false); break;
-    case Command::FocusGained: DeliverFocusChange(true); break;
+    case Command::FocusLost: HeadlessSwitchAway(); break;
+    case Command::FocusGained: HeadlessSwitchBack(); break;
     }
 }
 
@@ -138,13 +139,25 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
 void BackendPumpEvents() {
     Input& input = State();
     int32_t due = HeadlessPresentedFrames() + 1;
+    // A program in the background presents nothing, so the frames of the script would never
+    // come: there each look for messages lets the next scripted frame's events arrive, once the
+    // program has taken what came before (its deactivation above all).
+    if (input.background && !MessagesWaiting() && input.next < input.events.size() &&
+        input.events[input.next].frame > due)
+        due = input.events[input.next].frame;
     while (input.next < input.events.size() && input.events[input.next].frame <= due)
         Deliver(input.events[input.next++]);
 }
 
-void HeadlessSwitchAway() { DeliverFocusChange(false); }
+void HeadlessSwitchAway() {
+    State().background = true;
+    DeliverFocusChange(false);
+}
 
-void HeadlessSwitchBack() { DeliverFocusChange(true); }
+void HeadlessSwitchBack() {
+    State().background = false;
+    DeliverFocusChange(true);
+}
 
 void HeadlessMouseMotion(int32_t dx, int32_t dy) { DeliverMouseMotion(dx, dy); }
 
@@ -213,4 +226,5 @@ void ResetHeadlessInput() {
     input.events.clear();
     input.next = 0;
     input.pointerX = input.pointerY = 0;
+    input.background = false;
 }

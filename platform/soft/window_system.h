@@ -33,3 +33,6 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height);
 // Back to the start: no class, no window, nothing queued, the program in the foreground, the
 // cursor shown, free and at (0, 0). The backend is not told.
 void ResetWindowSystem();
+
+// Whether messages wait in the queue, not yet taken by the program.
+bool MessagesWaiting();

@@ -8,6 +8,20 @@
 #include <sstream>
 #include <sys/wait.h>
 
+namespace {
+
+// The folders of the runs, removed when the test program ends.
+struct Folders {
+    std::vector<std::string> paths;
+    ~Folders() {
+        std::error_code ignored;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+};
+Folders RunFolders;
+
+}  // namespace
+
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -25,6 +39,7 @@ GameRun RunGame(const std::string& options, const std::string& script, bool with
         return run;
     }
     run.folder = name.data();
+    RunFolders.paths.push_back(run.folder);
     if (withPack) std::filesystem::copy_file(SHOOTER_PAK, run.folder + "/shooter.pak");
     std::ofstream(run.folder + "/script.txt") << script;
     std::string command = "cd '" + run.folder + "' && '" SHOOTER_HEADLESS "' " + options +

@@ -139,9 +139,14 @@ TEST(NoPack, TheInvisibleItemFourStillEndsTheProgram) {
 // does the held Escape lead to the title, which raises the high score and starts a new game.
 TEST(GameOver, ShipLossesLettersEscapeAndTheNewGame) {
     std::string script = StartAGame + "600 moveto 384 500\n700 keydown 1\n";
-    for (int frame = 900; frame < 4000; frame += 60)
+    for (int frame = 900; frame < 5000; frame += 60)
         script += std::to_string(frame) + " press 1\n" + std::to_string(frame + 3) + " release 1\n";
-    GameRun run = RunGame("--frames 4000 --seed 7", script);
+    // Later on, item 1 is chosen again and again: in play these are shots, on the title they
+    // start the next game.
+    for (int frame = 2000; frame < 5000; frame += 60)
+        script += std::to_string(frame + 30) + " moveto 400 245\n" + std::to_string(frame + 32) +
+                  " press 1\n" + std::to_string(frame + 34) + " release 1\n";
+    GameRun run = RunGame("--frames 5000 --seed 7", script);
     ASSERT_EQ(run.exitCode, 0);
     int over = 0;
     for (size_t i = 1; i < run.trace.size() && !over; ++i) {
@@ -167,6 +172,36 @@ TEST(GameOver, ShipLossesLettersEscapeAndTheNewGame) {
     EXPECT_EQ(TraceInt(title, "Score"), 0);
     EXPECT_EQ(TraceInt(title, "GameOverY"), 0);
     EXPECT_EQ(TraceInt(title, "Enemies"), 0);
+
+    // The next game: the banner was parked at -100, so its first wave comes 350 frames after
+    // the first frame of play (which the title left in the middle of a frame, before the banner
+    // could move).
+    int play = 0;
+    for (size_t i = static_cast<size_t>(over + 300); i < run.trace.size() && !play; ++i)
+        if (TraceScreen(run.trace[i]) == "play") play = static_cast<int>(i) + 1;
+    ASSERT_NE(play, 0) << "no new game was started";
+    ASSERT_GE(run.trace.size(), static_cast<size_t>(play + 350));
+    EXPECT_EQ(TraceInt(run.trace[play - 1], "BannerY"), -100);
+    EXPECT_EQ(TraceInt(run.trace[play + 348], "Enemies"), 0);
+    EXPECT_EQ(TraceInt(run.trace[play + 349], "Enemies"), 54);
+    EXPECT_EQ(TraceInt(run.trace[play + 349], "FireChance"), 1);
+    EXPECT_EQ(TraceInt(run.trace[play + 349], "HighScore"), finalScore);
+}
+
+// Switched away on the title and back: the display memory is lost on the way back, and the
+// frame after the recovery shows every sprite again, pixel-identical to the frames before.
+TEST(SwitchingAway, TheFrameAfterTheRecoveryIsPixelIdentical) {
+    std::string script =
+        "555 moveto 600 100\n"  // the pointer away from the items, so nothing changes
+        "570 focus lost\n"
+        "580 focus gained\n";
+    GameRun run = RunGame("--frames 600 --capture shots --capture-every 5", script);
+    ASSERT_EQ(run.trace.size(), 600u);
+    std::string before = ReadWhole(run.folder + "/shots/frame-000565.png");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(TraceScreen(run.trace[564]), "title");
+    for (const char* after : {"/shots/frame-000585.png", "/shots/frame-000595.png"})
+        EXPECT_TRUE(ReadWhole(run.folder + after) == before) << after;
 }
 
 }  // namespace
