@@ -157,6 +157,14 @@ TEST(GameOver, ShipLossesLettersEscapeAndTheNewGame) {
         }
     }
     ASSERT_NE(over, 0) << "the game did not end within the run";
+    // Wave 1 is of kind 0: every kill pays 5 points and one point of shield energy.
+    for (int frame = 2; frame < over; ++frame) {
+        const std::string& now = run.trace[frame - 1];
+        const std::string& before = run.trace[frame - 2];
+        ASSERT_EQ(TraceInt(now, "Score") - TraceInt(before, "Score"),
+                  5 * (TraceInt(now, "ShieldEnergy") - TraceInt(before, "ShieldEnergy")))
+            << frame;
+    }
     ASSERT_GE(run.trace.size(), static_cast<size_t>(over + 301));
     for (int frame = over; frame < over + 300; ++frame) {
         const std::string& line = run.trace[frame - 1];
@@ -186,6 +194,44 @@ TEST(GameOver, ShipLossesLettersEscapeAndTheNewGame) {
     EXPECT_EQ(TraceInt(run.trace[play + 349], "Enemies"), 54);
     EXPECT_EQ(TraceInt(run.trace[play + 349], "FireChance"), 1);
     EXPECT_EQ(TraceInt(run.trace[play + 349], "HighScore"), finalScore);
+}
+
+// The shield held with a little energy: it drains by 25 in the first frame after a stretch of
+// frames with the shield up at animation frame 0, never below 0, and drops in the frame after
+// it ran out; while it is up, neither weapon fires.
+TEST(Shield, DrainsBy25ToZeroAndThenDrops) {
+    std::string script = StartAGame + "600 moveto 384 500\n1400 keydown 57\n";
+    for (int frame = 900; frame < 2400; frame += 60)
+        script += std::to_string(frame) + " press 1\n" + std::to_string(frame + 3) + " release 1\n";
+    GameRun run = RunGame("--frames 2400 --seed 7", script);
+    ASSERT_EQ(run.trace.size(), 2400u);
+    auto at = [&](int frame, const char* name) { return TraceInt(run.trace[frame - 1], name); };
+    int raised = 0;
+    for (int frame = 1400; frame <= 2400 && !raised; ++frame)
+        if (at(frame, "ShieldUp") == 1) raised = frame;
+    ASSERT_NE(raised, 0) << "the shield never rose";
+    int drains = 0;
+    int dropped = 0;
+    for (int frame = raised + 1; frame <= 2400 && !dropped; ++frame) {
+        int energy = at(frame, "ShieldEnergy");
+        int before = at(frame - 1, "ShieldEnergy");
+        if (at(frame, "ShieldUp") == 0) {
+            dropped = frame;
+            EXPECT_EQ(before, 0) << "the shield drops only without energy, frame " << frame;
+            break;
+        }
+        EXPECT_LE(at(frame, "PlayerShots"), at(frame - 1, "PlayerShots")) << frame;
+        if (energy < before) {
+            ++drains;
+            EXPECT_EQ(energy, before > 25 ? before - 25 : 0) << frame;
+            EXPECT_EQ(at(frame - 1, "AnimFrame"), 0) << frame;
+            EXPECT_EQ(at(frame - 1, "DrainPending"), 1) << frame;
+            EXPECT_NE(at(frame, "AnimFrame"), 0) << frame;
+        }
+    }
+    EXPECT_GE(drains, 1);
+    ASSERT_NE(dropped, 0) << "the shield never ran out";
+    EXPECT_EQ(at(dropped - 1, "ShieldEnergy"), 0);
 }
 
 // Switched away on the title and back: the display memory is lost on the way back, and the
