@@ -15,6 +15,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/headless/headless.h"
+#include "bench/median_reporter.h"
 
 namespace {
 
@@ -280,18 +281,6 @@ BENCHMARK(OurFrame)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->Re
 BENCHMARK(SdlColorKey)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(SdlColorKeyRle)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(MemcpyFloor)->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
-
-// Keeps the median of each benchmark for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
 #include "platform/system.h"
+#include "bench/median_reporter.h"
 
 namespace {
 
@@ -137,17 +138,6 @@ BENCHMARK(PictureFloor)->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)
 BENCHMARK(OverlapWholeCell)->Unit(benchmark::kNanosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(OverlapCorner)->Unit(benchmark::kNanosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(DrawKeyedCell)->Unit(benchmark::kNanosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
-
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "platform/system.h"
 #include "tests/display/bmp_builder.h"
 #include "tests/support/app_heap.h"
+#include "tests/support/surface_pixels.h"
 
 class DisplayTest : public AppHeapTest {
 protected:
@@ -48,25 +49,6 @@ protected:
 
     static uint32_t BytesPerPixel(const DDSURFACEDESC2& desc) {
         return desc.ddpfPixelFormat.dwRGBBitCount / 8;
-    }
-
-    // Every pixel of a surface, row by row, as its bytes (little-endian value).
-    static std::vector<uint32_t> SurfacePixels(IDirectDrawSurface7* surface) {
-        DDSURFACEDESC2 desc = {};
-        desc.dwSize = sizeof desc;
-        std::vector<uint32_t> pixels;
-        if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return pixels;
-        uint32_t bytes = BytesPerPixel(desc);
-        for (DWORD y = 0; y < desc.dwHeight; ++y)
-            for (DWORD x = 0; x < desc.dwWidth; ++x) {
-                uint32_t value = 0;
-                std::memcpy(&value,
-                            static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
-                            bytes);
-                pixels.push_back(value);
-            }
-        surface->Unlock(nullptr);
-        return pixels;
     }
 
     static std::vector<uint32_t> SpritePixels(int32_t number) {

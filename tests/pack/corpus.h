@@ -7,6 +7,17 @@
 #include <string>
 #include <vector>
 
+// A small xorshift generator: the same numbers on every build.
+struct Noise {
+    uint32_t state;
+    uint32_t Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
 struct CorpusFile {
     std::string name;  // with the extension that paktool extract gives it
     std::vector<uint8_t> bytes;

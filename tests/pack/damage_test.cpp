@@ -12,16 +12,6 @@
 
 namespace {
 
-struct Flips {
-    uint32_t state;
-    uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
-
 // Decodes a damaged block with both readers into buffers of exactly room bytes.
 void ExpectBounded(const std::vector<uint8_t>& block, uint32_t room) {
     std::vector<uint8_t> source(block);
@@ -61,7 +51,7 @@ TEST(DamagedBlockTest, RandomBitFlips) {
     std::vector<std::vector<uint8_t>> samples = {SmallSample()};
     for (const CorpusFile& file : corpus)
         if (file.bytes.size() < 60000) samples.push_back(file.bytes);
-    Flips flips{12345};
+    Noise flips{12345};
     for (const std::vector<uint8_t>& data : samples) {
         const std::vector<uint8_t> block = PackBlock(data.data(), uint32_t(data.size()));
         for (int trial = 0; trial < 200; ++trial) {

@@ -10,6 +10,7 @@
 #include "platform/ddraw.h"
 #include "platform/headless/headless.h"
 #include "platform/library.h"
+#include "tests/support/surface_pixels.h"
 
 // Any non-null window will do: the display only needs one for the exclusive level.
 inline HWND TestWindow() {
@@ -106,18 +107,8 @@ protected:
 
     // Every pixel, row by row.
     static std::vector<uint32_t> Pixels(IDirectDrawSurface7* surface) {
-        DDSURFACEDESC2 desc = LockWhole(surface);
-        uint32_t bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
-        std::vector<uint32_t> pixels;
-        for (DWORD y = 0; y < desc.dwHeight; ++y)
-            for (DWORD x = 0; x < desc.dwWidth; ++x) {
-                uint32_t value = 0;
-                std::memcpy(&value,
-                            static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
-                            bytes);
-                pixels.push_back(value);
-            }
-        surface->Unlock(nullptr);
+        std::vector<uint32_t> pixels = SurfacePixels(surface);
+        EXPECT_FALSE(pixels.empty()) << "the surface could not be locked";
         return pixels;
     }
 
