@@ -2,6 +2,7 @@
 // code. The expected values come from the game's rules, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,42 @@ TEST(Shield, DrainsBy25ToZeroAndThenDrops) {
     EXPECT_GE(drains, 1);
     ASSERT_NE(dropped, 0) << "the shield never ran out";
     EXPECT_EQ(at(dropped - 1, "ShieldEnergy"), 0);
+}
+
+// Waves cleared by an aimed script (tests/scenarios/clear_waves.script, made by replaying the
+// game and aiming at the formation it showed). Every kill pays 5 points times one more than its
+// kind, adds a point of shield energy up to 100, and once the shield is full a triple shot up to
+// 5; a cleared formation is followed by the next, of the next kind, 350 frames later.
+TEST(Waves, ClearedWavesComeBackAfter350FramesAndKillsEarnEnergyAndTripleShots) {
+    GameRun run = RunGame("--frames 3200 --seed 5", ReadWhole(SCENARIO_DIR "/clear_waves.script"));
+    ASSERT_EQ(run.trace.size(), 3200u);
+    auto at = [&](int frame, const char* name) { return TraceInt(run.trace[frame - 1], name); };
+    int clears = 0;
+    bool tripleShotsEarned = false;
+    for (int frame = 864; frame <= 3200; ++frame) {
+        if (at(frame - 1, "Enemies") > 0 && at(frame, "Enemies") == 0 && frame + 350 <= 3200) {
+            ++clears;
+            EXPECT_EQ(at(frame + 349, "Enemies"), 0) << "cleared in frame " << frame;
+            EXPECT_EQ(at(frame + 350, "Enemies"), 54) << "cleared in frame " << frame;
+            EXPECT_EQ(at(frame + 350, "WaveKind"), at(frame, "WaveKind") + 1);
+            EXPECT_EQ(at(frame + 350, "FireChance"), at(frame, "FireChance") + 1);
+        }
+        // The wave on screen is of kind WaveKind - 1 (the wave start raised WaveKind).
+        int points = 5 * at(frame, "WaveKind");
+        int gained = at(frame, "Score") - at(frame - 1, "Score");
+        ASSERT_EQ(gained % points, 0) << frame;
+        int kills = gained / points;
+        int energy = at(frame - 1, "ShieldEnergy");
+        int triple = at(frame - 1, "TripleShots");
+        // The kills that find the shield full once they have added their point.
+        int filled = std::clamp(energy + kills - 99, 0, kills);
+        ASSERT_EQ(at(frame, "ShieldEnergy"), energy + kills < 100 ? energy + kills : 100) << frame;
+        ASSERT_EQ(at(frame, "TripleShots"), triple + filled < 5 ? triple + filled : 5) << frame;
+        ASSERT_EQ(at(frame, "HasTripleShots"), at(frame, "TripleShots") > 0 ? 1 : 0) << frame;
+        tripleShotsEarned = tripleShotsEarned || at(frame, "TripleShots") > 0;
+    }
+    EXPECT_GE(clears, 2);
+    EXPECT_TRUE(tripleShotsEarned);
 }
 
 // Switched away on the title and back: the display memory is lost on the way back, and the
