@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "tests/scenarios/run_game.h"
 
 namespace {
@@ -285,6 +287,35 @@ TEST(SwitchingAway, TheFrameAfterTheRecoveryIsPixelIdentical) {
     EXPECT_EQ(TraceScreen(run.trace[564]), "title");
     for (const char* after : {"/shots/frame-000585.png", "/shots/frame-000595.png"})
         EXPECT_TRUE(ReadWhole(run.folder + after) == before) << after;
+}
+
+// The RGB bytes of a PNG file; empty when it cannot be read.
+std::vector<uint8_t> PngPixels(const std::string& path) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+// Switched away during play and back: the display memory is scrambled on the way back, and the
+// frame after the recovery shows the sprites again. The formation and the drifting items move on,
+// so the frames before and after agree in the picture's still parts, most of it; a scrambled
+// picture would agree almost nowhere.
+TEST(SwitchingAway, DuringPlayThePictureComesBack) {
+    std::string script = StartAGame + "980 focus lost\n990 focus gained\n";
+    GameRun run = RunGame("--frames 1000 --seed 2 --capture shots --capture-every 5", script);
+    ASSERT_EQ(run.trace.size(), 1000u);
+    EXPECT_EQ(TraceScreen(run.trace[974]), "play");
+    std::vector<uint8_t> before = PngPixels(run.folder + "/shots/frame-000975.png");
+    std::vector<uint8_t> after = PngPixels(run.folder + "/shots/frame-000995.png");
+    ASSERT_EQ(before.size(), 800u * 600 * 3);
+    ASSERT_EQ(after.size(), before.size());
+    size_t same = 0;
+    for (size_t i = 0; i < before.size(); ++i) same += before[i] == after[i];
+    EXPECT_GT(same, before.size() * 2 / 3) << "only " << same << " of " << before.size();
 }
 
 }  // namespace
