@@ -353,7 +353,10 @@ void StopEffect(int32_t number) {
 }
 
 void UpdateTick() {
-    if (ElapsedMilliseconds() - GameState.LastTickTime > GameState.TickInterval) {
+    // The signed 32-bit difference, wrapping like the tick count itself.
+    int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(ElapsedMilliseconds()) -
+                                           static_cast<uint32_t>(GameState.LastTickTime));
+    if (elapsed > GameState.TickInterval) {
         GameState.TickFlag = 1;
         GameState.LastTickTime = ElapsedMilliseconds();
     } else {

@@ -126,6 +126,29 @@ TEST(Determinism, TheSameOptionsAndScriptGiveTheSameTraceAndCaptures) {
     }
 }
 
+// The animation tick compares tick counts by their signed difference, so it goes on evenly across
+// the change of sign of the tick count at 2^31; above it the first difference from LastTickTime 0
+// is negative, so ticking starts only once the count has wrapped at 2^32, and then goes on. The
+// intro (553 frames, about 9.2 s, without ticks) is passed without the pack, so that it costs
+// nothing. At 60 frames a second a tick (more than 62 ms) comes every fourth frame.
+TEST(TickCount, TheAnimationGoesOnAcrossTheSignChangeAndTheWrap) {
+    struct Case {
+        const char* start;  // about 1 s into the title: 2^31, 2^32
+        int firstTick;
+    };
+    for (Case c : {Case{"2147473400", 555}, Case{"4294957000", 623}}) {
+        GameRun run = RunGame(std::string("--frames 700 --start-ms ") + c.start, "", false);
+        ASSERT_EQ(run.exitCode, 0) << c.start;
+        ASSERT_EQ(run.trace.size(), 700u) << c.start;
+        std::vector<int> ticks;
+        for (int frame = 1; frame <= 700; ++frame)
+            if (TraceInt(run.trace[frame - 1], "TickFlag") == 1) ticks.push_back(frame);
+        ASSERT_GE(ticks.size(), 15u) << c.start;
+        EXPECT_EQ(ticks.front(), c.firstTick) << c.start;
+        for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 4) << c.start;
+    }
+}
+
 // Without the pack every picture is missing, but the menu still reacts to the pointer: the
 // invisible item 4 ends the program.
 TEST(NoPack, TheInvisibleItemFourStillEndsTheProgram) {
