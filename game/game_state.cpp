@@ -37,6 +37,15 @@ Payload* Spawn(ListVariable& list) {
 
 }  // namespace
 
+void CreateGameLists() {
+    CreateList(GameState.PlayerShots, sizeof(ShotPayload));
+    CreateList(GameState.EnemyShots, sizeof(ShotPayload));
+    CreateList(GameState.Enemies, sizeof(EnemyPayload));
+    CreateList(GameState.EnemyDebris, sizeof(DebrisPayload));
+    CreateList(GameState.PlayerDebris, sizeof(DebrisPayload));
+    CreateList(GameState.BackdropItems, sizeof(BackdropItemPayload));
+}
+
 void AddPlayerShot(int32_t x, int32_t y) {
     if (ShotPayload* shot = Spawn<ShotPayload>(GameState.PlayerShots))
         *shot = {static_cast<int16_t>(x), static_cast<int16_t>(y)};

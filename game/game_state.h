@@ -95,6 +95,9 @@ struct BackdropItemPayload {  // BackdropItems
 static_assert(sizeof(ShotPayload) == 4 && sizeof(EnemyPayload) == 10);
 static_assert(sizeof(DebrisPayload) == 12 && sizeof(BackdropItemPayload) == 8);
 
+// Creates the six lists, in record order, each for its payload.
+void CreateGameLists();
+
 // The six spawners: each inserts an element behind its list's current element (at the head
 // when there is none), which becomes current, and fills the payload in order. Coordinates are
 // truncated to 16 bits, or converted to float for the debris. Nothing happens without memory.

@@ -84,12 +84,7 @@ void GameMain() {
 
     GameState.TicksPerSecond = 16;
     GameState.TickInterval = 62;  // 1000 / 16 = 62.5, rounded to even
-    CreateList(GameState.PlayerShots, sizeof(ShotPayload));
-    CreateList(GameState.EnemyShots, sizeof(ShotPayload));
-    CreateList(GameState.Enemies, sizeof(EnemyPayload));
-    CreateList(GameState.EnemyDebris, sizeof(DebrisPayload));
-    CreateList(GameState.PlayerDebris, sizeof(DebrisPayload));
-    CreateList(GameState.BackdropItems, sizeof(BackdropItemPayload));
+    CreateGameLists();
     LoadAssets();
     CreateSprite3D(Sprite3DIntro, SpriteIntroPicture);
     for (int32_t sprite : {SpriteWaveBanner, SpriteBackdrop, SpriteCellSheet})

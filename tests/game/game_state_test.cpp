@@ -12,12 +12,7 @@ class GameStateTest : public AppHeapTest {
 protected:
     void SetUp() override {
         AppHeapTest::SetUp();
-        CreateList(GameState.PlayerShots, sizeof(ShotPayload));
-        CreateList(GameState.EnemyShots, sizeof(ShotPayload));
-        CreateList(GameState.Enemies, sizeof(EnemyPayload));
-        CreateList(GameState.EnemyDebris, sizeof(DebrisPayload));
-        CreateList(GameState.PlayerDebris, sizeof(DebrisPayload));
-        CreateList(GameState.BackdropItems, sizeof(BackdropItemPayload));
+        CreateGameLists();
     }
     template <typename Payload>
     static Payload& Current(ListVariable& list) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -8,21 +7,9 @@
 #include "platform/ddraw.h"
 #include "platform/headless/headless.h"
 #include "tests/platform_display/display_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
-
-// The pixels of a PNG file as 8-bit RGB, row by row; empty when it cannot be read.
-std::vector<uint8_t> ReadPng(const std::string& path, uint32_t* width, uint32_t* height) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    *width = image.width;
-    *height = image.height;
-    return pixels;
-}
 
 class CaptureTest : public DisplayDeviceTest {
 protected:
@@ -54,7 +41,7 @@ TEST_F(CaptureTest, EveryKthPresentedFrameIsWrittenUnderItsNumber) {
     for (int frame = 1; frame <= 5; ++frame)
         EXPECT_EQ(std::filesystem::exists(Frame(frame)), frame % 2 == 0) << frame;
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels = ReadPng(Frame(4), &width, &height);
+    std::vector<uint8_t> pixels = PngPixels(Frame(4), &width, &height);
     ASSERT_EQ(pixels.size(), 4u * 2 * 3);
     EXPECT_EQ(pixels[2], 4);  // the blue byte of the fourth frame's fill
     HeadlessSetCapture(nullptr, 0);
@@ -120,7 +107,7 @@ TEST_F(CaptureTest, FramesAreConvertedFromEveryModeFormat) {
         for (int x = 0; x < 3; ++x) SetPixel(backBuffer, x, 0, mode.pixels[x]);
         ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
         uint32_t width = 0, height = 0;
-        std::vector<uint8_t> pixels = ReadPng(Frame(1), &width, &height);
+        std::vector<uint8_t> pixels = PngPixels(Frame(1), &width, &height);
         ASSERT_EQ(width, 3u);
         ASSERT_EQ(height, 1u);
         for (int x = 0; x < 3; ++x)

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "tests/scenarios/run_game.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
 
@@ -310,17 +309,6 @@ TEST(SwitchingAway, TheFrameAfterTheRecoveryIsPixelIdentical) {
     EXPECT_EQ(TraceScreen(run.trace[564]), "title");
     for (const char* after : {"/shots/frame-000585.png", "/shots/frame-000595.png"})
         EXPECT_TRUE(ReadWhole(run.folder + after) == before) << after;
-}
-
-// The RGB bytes of a PNG file; empty when it cannot be read.
-std::vector<uint8_t> PngPixels(const std::string& path) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    return pixels;
 }
 
 // Switched away during play and back: the display memory is scrambled on the way back, and the

@@ -1,19 +1,10 @@
 // Writes pictures as Windows BMP files (see bmp_writer.h).
 #include "tools/make_assets/bmp_writer.h"
 
+#include "tools/make_assets/little_endian.h"
 #include "tools/make_assets/portable_math.h"
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
