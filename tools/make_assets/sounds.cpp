@@ -65,7 +65,8 @@ void PlayBass(Track& track, const Voice& v) {
     }
 }
 
-// A soft pad: three detuned saws spread across the stereo field through a gentle low-pass.
+// A soft pad: three detuned saws spread across the stereo field through a gentle low-pass; it
+// rings for six times `release` after the key is let go.
 void PlayPad(Track& track, const Voice& v, double brightness, double release) {
     Envelope env{0.5, 1.2, 0.8, release};
     Oscillator osc[3] = {Oscillator(0.0), Oscillator(0.33), Oscillator(0.67)};
@@ -278,9 +279,9 @@ SoundClip MakeMenuTune() {
     Track dry(rate, 8 * bar, true), wet(rate, 8 * bar, true);
     // Two four-bar phrases; the second answers the first with the same three bars, then turns to
     // E to lead back. Every part of those three bars is played alike both times (the drum hits
-    // and plucks too, like a drum machine's samples), and nothing rings longer than the bar
-    // after it, so the answer is the same samples as the question once the fourth bar has died
-    // away: the pack's long matches take the copy for a few bytes.
+    // and plucks too, like a drum machine's samples), and the pads and the echo die away in about
+    // a bar, so a little after the answer begins it is the same samples as the question: the
+    // pack's long matches take that copy for a few bytes, at any distance.
     static const Chord chords[8] = {{45, {57, 60, 64, 0}, 3}, {41, {53, 57, 60, 0}, 3}, {48, {55, 60, 64, 0}, 3},
                                     {43, {55, 59, 62, 0}, 3}, {45, {57, 60, 64, 0}, 3}, {41, {53, 57, 60, 0}, 3},
                                     {48, {55, 60, 64, 0}, 3}, {40, {56, 59, 64, 0}, 3}};
