@@ -36,10 +36,11 @@ void DrawSheetCell(int32_t cell, int32_t x, int32_t y, int32_t kind) {
 void DrawScoreDigits(int32_t x, int32_t y, int32_t number) {
     if (number >= LargestScore) number = LargestScore;
     // The number's text stays a temporary text of the arena for the whole call, rather than a
-    // string variable of its own, so that drawing the score every frame takes no memory. It is
+    // string variable of its own, so that drawing the score every frame takes no memory. Its
+    // zero byte is kept too, so that the partial texts behind it leave it whole, and it is
     // found by its offset, since the arena may move.
     int32_t start = StringArena.Length;
-    bool made = IntToText(number, start) != nullptr;
+    bool made = IntToText(number, start) && ReserveArenaText(1, StringArena.Length);
     int32_t divisor = 1;
     for (int32_t k = 1; k <= 7; ++k) {
         int32_t mark = StringArena.Length;

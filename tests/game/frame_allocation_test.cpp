@@ -118,12 +118,12 @@ struct Stretch {
     int32_t killFrames = 0;
     int32_t livesLost = 0;
     int32_t shieldFrames = 0;
-    int32_t tripleShots = 0;
-    int32_t enemyShots = 0;
+    int32_t triplesFired = 0;
+    int32_t enemyFireFrames = 0;
     int32_t lastScore = 0;
     int32_t lastLives = 0;
     int32_t lastTriples = 0;
-    int32_t lastEnemyShots = 0;
+    int32_t lastEnemyShotCount = 0;
 };
 
 Stretch Seen;
@@ -134,8 +134,8 @@ std::string ResultPath;
     std::FILE* out = std::fopen(ResultPath.c_str(), "w");
     if (out) {
         std::fprintf(out, "%d %d %d %d %d %d %d %ld %ld %ld %ld\n", Seen.first, Seen.frames,
-                     Seen.killFrames, Seen.livesLost, Seen.shieldFrames, Seen.tripleShots,
-                     Seen.enemyShots, Counts.listElements, Counts.otherHeap, Counts.news,
+                     Seen.killFrames, Seen.livesLost, Seen.shieldFrames, Seen.triplesFired,
+                     Seen.enemyFireFrames, Counts.listElements, Counts.otherHeap, Counts.news,
                      Counts.mallocs);
         for (int i = 0; i < Counts.heapCallersKept; ++i)
             std::fprintf(out, "heap block for %s\n", CallerName(Counts.heapCallers[i]).c_str());
@@ -161,8 +161,8 @@ void FramePresented(int32_t frame) {
         Seen.killFrames += GameState.Score != Seen.lastScore;
         Seen.livesLost += GameState.Lives < Seen.lastLives;
         Seen.shieldFrames += GameState.ShieldUp;
-        Seen.tripleShots += GameState.TripleShots < Seen.lastTriples;
-        Seen.enemyShots += EnemyShotCount() > Seen.lastEnemyShots;
+        Seen.triplesFired += GameState.TripleShots < Seen.lastTriples;
+        Seen.enemyFireFrames += EnemyShotCount() > Seen.lastEnemyShotCount;
     } else if (CurrentScreen == Screen::Play && GameState.Lives > 0 && !Seen.first) {
         static int32_t playFrames = 0;
         if (++playFrames == WarmUpFrames) Seen.first = frame + 1;
@@ -170,7 +170,7 @@ void FramePresented(int32_t frame) {
     Seen.lastScore = GameState.Score;
     Seen.lastLives = GameState.Lives;
     Seen.lastTriples = GameState.TripleShots;
-    Seen.lastEnemyShots = EnemyShotCount();
+    Seen.lastEnemyShotCount = EnemyShotCount();
     AutopilotFramePresented(frame);
     if (frame > 200000) Report();  // the game never got going
     Counts.counting = Seen.first != 0 && frame + 1 >= Seen.first;
@@ -232,8 +232,9 @@ TEST(FrameLoop, AllocatesNothingButListElementsInBusyPlay) {
     Stretch s;
     Tally t;
     ASSERT_EQ(std::fscanf(in, "%d %d %d %d %d %d %d %ld %ld %ld %ld\n", &s.first, &s.frames,
-                          &s.killFrames, &s.livesLost, &s.shieldFrames, &s.tripleShots, &s.enemyShots,
-                          &t.listElements, &t.otherHeap, &t.news, &t.mallocs),
+                          &s.killFrames, &s.livesLost, &s.shieldFrames, &s.triplesFired,
+                          &s.enemyFireFrames, &t.listElements, &t.otherHeap, &t.news,
+                          &t.mallocs),
               11);
     std::string callers;
     char line[512];
@@ -241,15 +242,14 @@ TEST(FrameLoop, AllocatesNothingButListElementsInBusyPlay) {
     std::fclose(in);
     std::filesystem::remove(ResultPath);
 
-    std::printf("stretch from %d: %d frames, %d kill frames, %d lives lost, %d shield frames, %d triples, %d enemy shot frames; %ld list elements, %ld other, %ld new, %ld malloc\n", s.first, s.frames, s.killFrames, s.livesLost, s.shieldFrames, s.tripleShots, s.enemyShots, t.listElements, t.otherHeap, t.news, t.mallocs);
-    // Busy: a long stretch of play with killFrames, lost lives, the shield, triple shots and fire.
+    // Busy: a long stretch of play with kills, lost lives, the shield, triple shots and fire.
     ASSERT_NE(s.first, 0) << "the game never reached play";
     EXPECT_GE(s.frames, 3000) << "from frame " << s.first;
     EXPECT_GE(s.killFrames, 50);
     EXPECT_GE(s.livesLost, 1);
     EXPECT_GT(s.shieldFrames, 0);
-    EXPECT_GT(s.tripleShots, 0);
-    EXPECT_GT(s.enemyShots, 20);
+    EXPECT_GT(s.triplesFired, 0);
+    EXPECT_GT(s.enemyFireFrames, 20);
     EXPECT_GT(t.listElements, s.frames) << "a backdrop item per frame, shots, debris";
 
     EXPECT_EQ(t.otherHeap, 0) << callers;

@@ -171,7 +171,8 @@ TEST_F(InputScript, FocusLinesSwitchTheProgramAwayAndBack) {
 TEST_F(InputScript, LinesAddedWhileItPlaysArriveAsFromTheWholeScript) {
     IDirectInputDevice7* keyboard = ReadyKeyboard();
     ASSERT_TRUE(HeadlessSetInputScript("2 keydown 0x0F\n", nullptr));
-    const char* added[] = {"1 keydown 57\n", "2 keyup 57\n2 keydown 1\n", "3 keyup 1\n3 keyup 15\n"};
+    const char* added[] = {"1 keydown 57\n", "2 keyup 57\n2 keydown 1\n",
+                           "3 keyup 1\n3 keyup 15\n"};
     struct Step {
         bool space, escape, tab;
     };

@@ -42,10 +42,10 @@ struct Pilot {
     std::FILE* script = nullptr;
     std::string lines;       // the next frame's events
     int32_t quietUntil = 0;  // no events for frames up to this one (see SwitchAwayAndBack)
-    int32_t quitAfter = 0;    // 0: never
-    bool quitting = false;
+    int32_t quitAfter = 0;   // 0: never
     bool switchAway = true;
-    int32_t titles = 0;
+    int32_t titles = 0;      // entered so far
+    bool quitting = false;   // in this title
     // Title.
     bool inTitle = false;
     TitleStep step = TitleStep::Choose;
@@ -110,7 +110,8 @@ void EmitWanted(int32_t frame, const Want& want) {
         if (wanted < 0 || wanted == MouseButton(b)) continue;
         Emit(frame, "%s %d", wanted ? "press" : "release", b);
     }
-    for (auto [code, wanted] : {std::pair{KeyEscape, want.escape}, std::pair{KeySpace, want.space}}) {
+    for (auto [code, wanted] :
+         {std::pair{KeyEscape, want.escape}, std::pair{KeySpace, want.space}}) {
         if (wanted < 0 || wanted == (IsKeyDown(code) != 0 ? 1 : 0)) continue;
         Emit(frame, "%s %d", wanted ? "keydown" : "keyup", code);
     }
@@ -242,7 +243,8 @@ bool AimPoint(int32_t* x) {
     for (ListElement* e = FirstOf(GameState.Enemies); e; e = e->Next) {
         const EnemyPayload& enemy = *PayloadOf<EnemyPayload>(e);
         if (enemy.Y != lowest) continue;
-        if (!target || std::abs(enemy.X - GameState.PlayerX) < std::abs(target->X - GameState.PlayerX))
+        if (!target ||
+            std::abs(enemy.X - GameState.PlayerX) < std::abs(target->X - GameState.PlayerX))
             target = &enemy;
     }
     int32_t flight = std::max(0, (ShotRow - lowest) / PlayerShotSpeed);

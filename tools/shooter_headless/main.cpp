@@ -169,7 +169,8 @@ void ParseOptions(int argc, char** argv) {
         } else if (option == "--write-script") {
             Run.writeScript = value;
         } else if (option == "--quit-after") {
-            if (!ParseNumber(value, 1, INT32_MAX, &number)) WrongUsage("--quit-after takes F >= 1");
+            if (!ParseNumber(value, 1, INT32_MAX, &number))
+                WrongUsage("--quit-after takes F >= 1");
             Run.quitAfter = static_cast<int32_t>(number);
         } else if (option == "--memory-at") {
             Run.memoryAt.clear();
