@@ -41,3 +41,6 @@ BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
 
 # The play backend's window, input and audio (platform/sdl/).
 BUILD_PACKAGES+=(libsdl2-dev)
+
+# Memory checking of long autopilot runs (scripts/soak --valgrind).
+VALGRIND_PACKAGES=(valgrind)

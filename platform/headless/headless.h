@@ -134,6 +134,11 @@ bool HeadlessSetInputScript(const char* text, std::string* error);
 // The same from a file; false also when the file cannot be read.
 bool HeadlessLoadInputScript(const char* path, std::string* error);
 
+// Adds the events of a script text to the script in play, after its pending events of the same
+// frames; events already delivered are forgotten. Events for frames whose turn has passed arrive
+// at the next look. On a malformed line nothing is added (false, as above).
+bool HeadlessAddInputEvents(const char* text, std::string* error);
+
 // Events of the script not yet delivered.
 int32_t HeadlessPendingInputEvents();
 

@@ -89,6 +89,8 @@ bool ParseNumber(const std::string& token, int64_t low, int64_t high, bool hex, 
     return true;
 }
 
+bool EarlierFrame(const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; }
+
 bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::string* problem) {
     std::istringstream words(line.substr(0, line.find('#')));
     std::vector<std::string> tokens;
@@ -184,8 +186,11 @@ void HeadlessPointer(int32_t* x, int32_t* y) {
     *y = State().pointerY;
 }
 
-bool HeadlessSetInputScript(const char* text, std::string* error) {
-    std::vector<ScriptEvent> events;
+namespace {
+
+// The events of a script text, by frame, lines of one frame in order; false with the line and
+// its fault in *error (when not null) on a malformed line.
+bool ParseScript(const char* text, std::vector<ScriptEvent>* events, std::string* error) {
     std::istringstream lines(text ? text : "");
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -197,12 +202,33 @@ bool HeadlessSetInputScript(const char* text, std::string* error) {
             if (error) *error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
         }
-        if (!empty) events.push_back(event);
+        if (!empty) events->push_back(event);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(events->begin(), events->end(), EarlierFrame);
+    return true;
+}
+
+}  // namespace
+
+bool HeadlessSetInputScript(const char* text, std::string* error) {
+    std::vector<ScriptEvent> events;
+    if (!ParseScript(text, &events, error)) return false;
     State().events = std::move(events);
     State().next = 0;
+    return true;
+}
+
+bool HeadlessAddInputEvents(const char* text, std::string* error) {
+    std::vector<ScriptEvent> added;
+    if (!ParseScript(text, &added, error)) return false;
+    Input& input = State();
+    // Delivered events are dropped, so that a script fed for ever stays small.
+    input.events.erase(input.events.begin(), input.events.begin() + input.next);
+    input.next = 0;
+    size_t pending = input.events.size();
+    input.events.insert(input.events.end(), added.begin(), added.end());
+    std::inplace_merge(input.events.begin(), input.events.begin() + pending, input.events.end(),
+                       EarlierFrame);
     return true;
 }
 

@@ -1,10 +1,12 @@
 // Device contexts and GDI objects. Handles are pointers to our own records, checked against
-// the sets of live ones before use; text is drawn glyph by glyph from the built-in font.
+// the records made before use; text is drawn glyph by glyph from the built-in font. Records are
+// reused once freed, since the game makes a context, brushes and pens for every text it draws.
 #include "platform/soft/device_context.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/soft/blit.h"
@@ -20,6 +22,7 @@ struct GdiObject {
     COLORREF color;
     bool stock;
     int selections;  // contexts that have it selected
+    bool live;
 };
 
 struct GdiContext {
@@ -30,26 +33,67 @@ struct GdiContext {
     POINT position;
     GdiObject* brush;
     GdiObject* pen;
+    bool live;
 };
 
 constexpr COLORREF WhiteColor = 0x00FFFFFF;
 constexpr COLORREF BlackColor = 0x00000000;
 
-GdiObject StockWhiteBrush = {ObjectKind::Brush, WhiteColor, true, 0};
-GdiObject StockBlackBrush = {ObjectKind::Brush, BlackColor, true, 0};
-GdiObject StockNullBrush = {ObjectKind::NullBrush, 0, true, 0};
-GdiObject StockWhitePen = {ObjectKind::Pen, WhiteColor, true, 0};
-GdiObject StockBlackPen = {ObjectKind::Pen, BlackColor, true, 0};
+GdiObject StockWhiteBrush = {ObjectKind::Brush, WhiteColor, true, 0, true};
+GdiObject StockBlackBrush = {ObjectKind::Brush, BlackColor, true, 0, true};
+GdiObject StockNullBrush = {ObjectKind::NullBrush, 0, true, 0, true};
+GdiObject StockWhitePen = {ObjectKind::Pen, WhiteColor, true, 0, true};
+GdiObject StockBlackPen = {ObjectKind::Pen, BlackColor, true, 0, true};
 
-// Handles are checked against these, so that a stale or foreign handle is refused instead of
-// followed.
-std::unordered_set<GdiObject*>& CreatedObjects() {
-    static std::unordered_set<GdiObject*> objects;
+// The records of one kind. A freed record waits for reuse, so that after the first frames
+// making and freeing them takes no memory. Handles are checked against every record made, so
+// that a foreign handle is refused instead of followed, and a freed one while it is not reused.
+template <typename Record>
+struct Pool {
+    std::unordered_set<Record*> made;
+    std::vector<Record*> spare;  // room for every record made, so that freeing never allocates
+    size_t live = 0;
+
+    // At the process's end the spare records go; live ones stay with their holders.
+    ~Pool() {
+        for (Record* record : spare) delete record;
+    }
+
+    // A record to fill, its fields undefined but live; null when memory ran out.
+    Record* Take() {
+        Record* record = nullptr;
+        if (!spare.empty()) {
+            record = spare.back();
+            spare.pop_back();
+        } else {
+            record = new (std::nothrow) Record{};
+            if (!record) return nullptr;
+            made.insert(record);
+            spare.reserve(made.size());
+        }
+        ++live;
+        return record;
+    }
+
+    void Give(Record* record) {
+        record->live = false;
+        --live;
+        spare.push_back(record);
+    }
+
+    bool Holds(const void* handle) const {
+        Record* record = static_cast<Record*>(const_cast<void*>(handle));
+        return made.count(record) != 0 && record->live;
+    }
+};
+
+Pool<GdiObject>& CreatedObjects() {
+    static Pool<GdiObject> objects;
     return objects;
 }
 
-std::unordered_set<GdiContext*>& OpenContexts() {
-    static std::unordered_set<GdiContext*> contexts;
+Pool<GdiContext>& OpenContexts() {
+    static Pool<GdiContext> contexts;
     return contexts;
 }
 
@@ -58,17 +102,17 @@ GdiObject* AsObject(HGDIOBJ handle) {
     for (GdiObject* stock :
          {&StockWhiteBrush, &StockBlackBrush, &StockNullBrush, &StockWhitePen, &StockBlackPen})
         if (object == stock) return object;
-    return CreatedObjects().count(object) ? object : nullptr;
+    return CreatedObjects().Holds(object) ? object : nullptr;
 }
 
 GdiContext* AsContext(HDC dc) {
     GdiContext* context = static_cast<GdiContext*>(dc);
-    return OpenContexts().count(context) ? context : nullptr;
+    return OpenContexts().Holds(context) ? context : nullptr;
 }
 
 GdiObject* NewObject(ObjectKind kind, COLORREF color) {
-    GdiObject* object = new (std::nothrow) GdiObject{kind, color & 0x00FFFFFF, false, 0};
-    if (object) CreatedObjects().insert(object);
+    GdiObject* object = CreatedObjects().Take();
+    if (object) *object = GdiObject{kind, color & 0x00FFFFFF, false, 0, true};
     return object;
 }
 
@@ -117,12 +161,12 @@ void DrawGlyph(Surface& surface, int64_t x, int64_t y, uint8_t character, uint32
 }  // namespace
 
 HDC OpenSurfaceContext(Surface* surface) {
-    GdiContext* context = new (std::nothrow) GdiContext{
-        surface, BlackColor, OPAQUE, TA_NOUPDATECP, {0, 0}, &StockWhiteBrush, &StockBlackPen};
+    GdiContext* context = OpenContexts().Take();
     if (!context) return nullptr;
+    *context = GdiContext{surface, BlackColor, OPAQUE, TA_NOUPDATECP, {0, 0}, &StockWhiteBrush,
+                          &StockBlackPen, true};
     ++StockWhiteBrush.selections;
     ++StockBlackPen.selections;
-    OpenContexts().insert(context);
     return context;
 }
 
@@ -131,11 +175,10 @@ void CloseSurfaceContext(HDC dc) {
     if (!context) return;
     --context->brush->selections;
     --context->pen->selections;
-    OpenContexts().erase(context);
-    delete context;
+    OpenContexts().Give(context);
 }
 
-size_t LiveGdiObjects() { return CreatedObjects().size(); }
+size_t LiveGdiObjects() { return CreatedObjects().live; }
 
 HGDIOBJ GetStockObject(int object) {
     switch (object) {
@@ -160,8 +203,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
     if (!object) return FALSE;
     if (object->stock) return TRUE;
     if (object->selections > 0) return FALSE;
-    CreatedObjects().erase(object);
-    delete object;
+    CreatedObjects().Give(object);
     return TRUE;
 }
 

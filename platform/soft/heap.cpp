@@ -1,5 +1,6 @@
 // Private heaps on top of the C allocator. Each block carries a small header that links it
-// into its heap, so that destroying the heap can release every block still allocated.
+// into its heap, so that destroying the heap can release every block still allocated. An
+// observer, for tests, hears of every block asked for.
 #include "platform/heap.h"
 
 #include <cstdlib>
@@ -7,9 +8,13 @@
 #include <mutex>
 #include <new>
 
+#include "platform/soft/system_services.h"
+
 namespace {
 
 struct Heap;
+
+HeapObserver Observer = nullptr;
 
 struct BlockHeader {
     Heap* owner;
@@ -76,6 +81,8 @@ void Unlink(Heap* heap, BlockHeader* header) {
 
 }  // namespace
 
+void SetHeapObserver(HeapObserver observer) { Observer = observer; }
+
 HANDLE HeapCreate(DWORD options, size_t /*initialSize*/, size_t maximumSize) {
     Heap* heap = new (std::nothrow) Heap{};
     if (!heap) return nullptr;
@@ -100,6 +107,7 @@ BOOL HeapDestroy(HANDLE handle) {
 void* HeapAlloc(HANDLE handle, DWORD flags, size_t size) {
     Heap* heap = static_cast<Heap*>(handle);
     if (!heap) return nullptr;
+    if (Observer) Observer(handle, size, __builtin_return_address(0));
     HeapGuard guard(heap, flags);
     if (!Fits(heap, 0, size)) return nullptr;
     void* raw = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, sizeof(BlockHeader) + size)
@@ -115,6 +123,7 @@ void* HeapAlloc(HANDLE handle, DWORD flags, size_t size) {
 void* HeapReAlloc(HANDLE handle, DWORD flags, void* block, size_t size) {
     Heap* heap = static_cast<Heap*>(handle);
     if (!heap || !block) return nullptr;
+    if (Observer) Observer(handle, size, __builtin_return_address(0));
     HeapGuard guard(heap, flags);
     BlockHeader* header = HeaderOf(block);
     if (header->owner != heap) return nullptr;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -57,10 +56,16 @@ struct LastClick {
     POINT point = {0, 0};
 };
 
+// Messages the queue holds without growing; a frame brings a handful.
+constexpr size_t QueueRoom = 64;
+
 struct WindowSystem {
+    WindowSystem() { queue.reserve(QueueRoom); }
     std::vector<WindowClass> classes;
     std::vector<Window> windows;  // in order of creation
-    std::deque<MSG> queue;
+    // A vector with room to spare, not a deque: it keeps its room, so that the messages of
+    // every frame take no memory.
+    std::vector<MSG> queue;
     uintptr_t nextHandle = FirstHandle;
     uintptr_t active = 0;
     bool foreground = true;

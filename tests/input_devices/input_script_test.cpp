@@ -165,6 +165,49 @@ TEST_F(InputScript, FocusLinesSwitchTheProgramAwayAndBack) {
     EXPECT_EQ(keyboard->Acquire(), DI_OK);
 }
 
+// Lines added while the script plays, each frame's after the frame before was presented (as the
+// runner's autopilot adds them), arrive as they would from the whole script given at the start,
+// behind the pending lines of their frame; a malformed text adds nothing.
+TEST_F(InputScript, LinesAddedWhileItPlaysArriveAsFromTheWholeScript) {
+    IDirectInputDevice7* keyboard = ReadyKeyboard();
+    ASSERT_TRUE(HeadlessSetInputScript("2 keydown 0x0F\n", nullptr));
+    const char* added[] = {"1 keydown 57\n", "2 keyup 57\n2 keydown 1\n",
+                           "3 keyup 1\n3 keyup 15\n"};
+    struct Step {
+        bool space, escape, tab;
+    };
+    const Step steps[] = {{true, false, false}, {false, true, true}, {false, false, false}};
+    std::array<uint8_t, 256> keys;
+    for (int frame = 1; frame <= 3; ++frame) {
+        std::string error;
+        ASSERT_TRUE(HeadlessAddInputEvents(added[frame - 1], &error)) << error;
+        EXPECT_FALSE(HeadlessAddInputEvents("4 keydown 300\n5 keydown 1\n", &error));
+        EXPECT_EQ(error, "line 1: keydown takes a scan code 0..255");
+        ASSERT_EQ(keyboard->GetDeviceState(256, keys.data()), DI_OK);
+        const Step& step = steps[frame - 1];
+        EXPECT_EQ(keys[DIK_SPACE] != 0, step.space) << "frame " << frame;
+        EXPECT_EQ(keys[DIK_ESCAPE] != 0, step.escape) << "frame " << frame;
+        EXPECT_EQ(keys[DIK_TAB] != 0, step.tab) << "frame " << frame;
+        EXPECT_EQ(HeadlessPendingInputEvents(), frame == 1 ? 1 : 0) << "frame " << frame;
+        CountPresentedFrame();
+    }
+    // A line for a frame whose turn has passed arrives at the next look.
+    ASSERT_TRUE(HeadlessAddInputEvents("1 keydown 57\n", nullptr));
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys.data()), DI_OK);
+    EXPECT_NE(keys[DIK_SPACE], 0);
+
+    // The window heard the keys in the order of the frames, the script's Tab before the Escape
+    // added for the same frame.
+    std::vector<UINT> seen;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
+        seen.push_back(static_cast<UINT>(message.wParam << 16 | message.message));
+    EXPECT_EQ(seen, (std::vector<UINT>{0x20 << 16 | WM_KEYDOWN, 0x09 << 16 | WM_KEYDOWN,
+                                       0x20 << 16 | WM_KEYUP, 0x1B << 16 | WM_KEYDOWN,
+                                       0x1B << 16 | WM_KEYUP, 0x09 << 16 | WM_KEYUP,
+                                       0x20 << 16 | WM_KEYDOWN}));
+}
+
 TEST_F(InputScript, LoadsFromAFile) {
     std::string path = ::testing::TempDir() + "input_script_test.txt";
     {

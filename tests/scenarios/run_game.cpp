@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <sys/wait.h>
 
 namespace {
 
-// The folders of the runs, removed when the test program ends.
+// The folders of the runs, removed when the test program ends. Runs may go on side by side.
 struct Folders {
+    std::mutex lock;
     std::vector<std::string> paths;
     ~Folders() {
         std::error_code ignored;
@@ -39,7 +41,10 @@ GameRun RunGame(const std::string& options, const std::string& script, bool with
         return run;
     }
     run.folder = name.data();
-    RunFolders.paths.push_back(run.folder);
+    {
+        std::lock_guard<std::mutex> guard(RunFolders.lock);
+        RunFolders.paths.push_back(run.folder);
+    }
     if (withPack) std::filesystem::copy_file(SHOOTER_PAK, run.folder + "/shooter.pak");
     std::ofstream(run.folder + "/script.txt") << script;
     std::string command = "cd '" + run.folder + "' && '" SHOOTER_HEADLESS "' " + options +

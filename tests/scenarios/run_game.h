@@ -13,7 +13,8 @@ struct GameRun {
 };
 
 // Runs the game with the options (e.g. "--frames 30 --seed 1") and the script text, in a fresh
-// folder that holds shooter.pak when withPack, with --trace written there.
+// folder that holds shooter.pak when withPack, with --trace written there. Runs may be made
+// from several threads at once.
 GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true);
 
 // The integer field of a trace line ("Lives", "Enemies", "x", ...), looked up by its name.

@@ -1,16 +1,19 @@
 // shooter-headless: the game exactly as shooter runs it, on the headless backend, with the
-// runner's options for reproducible, scripted runs (see README.md).
+// runner's options for reproducible, scripted runs, the autopilot and memory figures (see
+// README.md).
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "game/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
+#include "tools/shooter_headless/autopilot.h"
 #include "tools/shooter_headless/trace.h"
 
 namespace {
@@ -19,6 +22,8 @@ constexpr char Usage[] =
     "usage: shooter-headless [--frames N] [--script FILE] [--seed S] [--start-ms T]\n"
     "                        [--answer yes|no] [--fail SERVICE]... [--trace FILE] [--trace-lists]\n"
     "                        [--capture DIR] [--capture-every K] [--audio FILE]\n"
+    "                        [--autopilot SEED [--write-script FILE] [--quit-after F]]\n"
+    "                        [--memory-at F,F...]\n"
     "services: display, 3d, input, mouse, sound, screen\n";
 
 struct Options {
@@ -33,10 +38,18 @@ struct Options {
     const char* capture = nullptr;
     int32_t captureEvery = 1;
     const char* audio = nullptr;
+    bool autopilot = false;
+    uint32_t autopilotSeed = 0;
+    const char* writeScript = nullptr;
+    int32_t quitAfter = 0;
+    std::vector<long long> memoryAt;  // ascending presented frames
 };
 
 Options Run;
 std::FILE* TraceFile = nullptr;
+std::FILE* WrittenScript = nullptr;
+size_t NextMemoryFigure = 0;
+int32_t LastFrame = 0;
 
 [[noreturn]] void WrongUsage(const std::string& what) {
     std::fprintf(stderr, "shooter-headless: %s\n%s", what.c_str(), Usage);
@@ -51,6 +64,55 @@ bool ParseNumber(const char* text, long long low, long long high, long long* val
     if (errno || *end || parsed < low || parsed > high) return false;
     *value = parsed;
     return true;
+}
+
+// Frames F,F,... (each 1 .. 2^31-1), in ascending order.
+bool ParseFrameList(const char* text, std::vector<long long>* frames) {
+    std::string list = text;
+    size_t at = 0;
+    for (;;) {
+        size_t comma = list.find(',', at);
+        std::string item = list.substr(at, comma == std::string::npos ? comma : comma - at);
+        long long frame = 0;
+        if (!ParseNumber(item.c_str(), 1, INT32_MAX, &frame)) return false;
+        if (!frames->empty() && frame <= frames->back()) return false;
+        frames->push_back(frame);
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
+// The resident size and its peak, in kB, from /proc/self/status; -1 where not found.
+void ResidentSize(long long* resident, long long* peak) {
+    *resident = *peak = -1;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) *resident = std::atoll(line + 6);
+        if (std::strncmp(line, "VmHWM:", 6) == 0) *peak = std::atoll(line + 6);
+    }
+    std::fclose(status);
+}
+
+void ReportMemory(int32_t frame) {
+    long long resident, peak;
+    ResidentSize(&resident, &peak);
+    std::fprintf(stderr, "memory at frame %d: resident %lld kB, peak %lld kB\n", frame, resident,
+                 peak);
+}
+
+void CloseOutputs() {
+    if (TraceFile) std::fclose(TraceFile);
+    if (WrittenScript) std::fclose(WrittenScript);
+    TraceFile = WrittenScript = nullptr;
+}
+
+// At exit, however the run ends.
+void ReportPeak() {
+    long long resident, peak;
+    ResidentSize(&resident, &peak);
+    std::fprintf(stderr, "memory at the end (frame %d): peak %lld kB\n", LastFrame, peak);
 }
 
 void ParseOptions(int argc, char** argv) {
@@ -99,14 +161,38 @@ void ParseOptions(int argc, char** argv) {
             Run.captureEvery = static_cast<int32_t>(number);
         } else if (option == "--audio") {
             Run.audio = value;
+        } else if (option == "--autopilot") {
+            if (!ParseNumber(value, 0, UINT32_MAX, &number))
+                WrongUsage("--autopilot takes a seed 0 .. 2^32-1");
+            Run.autopilot = true;
+            Run.autopilotSeed = static_cast<uint32_t>(number);
+        } else if (option == "--write-script") {
+            Run.writeScript = value;
+        } else if (option == "--quit-after") {
+            if (!ParseNumber(value, 1, INT32_MAX, &number))
+                WrongUsage("--quit-after takes F >= 1");
+            Run.quitAfter = static_cast<int32_t>(number);
+        } else if (option == "--memory-at") {
+            Run.memoryAt.clear();
+            if (!ParseFrameList(value, &Run.memoryAt))
+                WrongUsage("--memory-at takes ascending frames F,F,... >= 1");
         } else {
             WrongUsage("unknown option " + option);
         }
     }
+    if ((Run.writeScript || Run.quitAfter) && !Run.autopilot)
+        WrongUsage("--write-script and --quit-after need --autopilot");
+    if (Run.script && Run.autopilot) WrongUsage("--script and --autopilot exclude each other");
 }
 
 void FramePresented(int32_t frame) {
+    LastFrame = frame;
     WriteTraceLine(TraceFile, frame, Run.traceLists);
+    if (NextMemoryFigure < Run.memoryAt.size() && frame == Run.memoryAt[NextMemoryFigure]) {
+        ReportMemory(frame);
+        ++NextMemoryFigure;
+    }
+    AutopilotFramePresented(frame);
     if (Run.frames != 0 && frame >= Run.frames) ExitProcess(0);
 }
 
@@ -130,6 +216,27 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (Run.writeScript) {
+        WrittenScript = std::fopen(Run.writeScript, "w");
+        if (!WrittenScript) {
+            std::fprintf(stderr, "shooter-headless: cannot write %s\n", Run.writeScript);
+            return 1;
+        }
+        std::fputs("# The input of shooter-headless", WrittenScript);
+        for (int i = 1; i < argc; ++i) std::fprintf(WrittenScript, " %s", argv[i]);
+        std::fputs("\n# Replays with the same options but --script FILE in place of --autopilot, "
+                   "--write-script and --quit-after.\n",
+                   WrittenScript);
+    }
+    std::atexit(CloseOutputs);
+    if (Run.autopilot) {
+        AutopilotSettings settings;
+        settings.seed = Run.autopilotSeed;
+        settings.script = WrittenScript;
+        settings.quitAfter = Run.quitAfter;
+        StartAutopilot(settings);
+    }
+    if (!Run.memoryAt.empty()) std::atexit(ReportPeak);
     if (Run.capture) HeadlessSetCapture(Run.capture, Run.captureEvery);
     if (Run.audio) HeadlessSetAudioCapture(Run.audio);
     HeadlessSetPresentHook(FramePresented);

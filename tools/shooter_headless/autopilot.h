@@ -1,0 +1,29 @@
+// The runner's autopilot: plays whole games for as long as the run lasts. After each presented
+// frame it looks at the game in-process (screen, GameState, the lists, the mouse and keyboard as
+// the game last read them) and queues the input of the next frame as script lines, so that the
+// lines it wrote replay the same game through --script. Its choices come from its own seeded
+// generator, never from the game's, so the game's random numbers are those of a scripted run.
+//
+// It steers under the formation and leads its shots, fires single and triple shots, dodges or
+// shields against enemy shots for a while and then grows careless, so that lives are lost and
+// games end; after game over it presses Escape once the letters have landed, visits the enemy
+// gallery and the fireworks from the title now and then, starts the next game, and now and then
+// switches away and back. It chooses "Beenden" only when told to end the run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct AutopilotSettings {
+    uint32_t seed = 0;
+    std::FILE* script = nullptr;  // every line queued is written here too, when not null
+    int32_t quitAfter = 0;        // the first title entered after this frame ends the program
+                                  // with "Beenden"; 0: never
+    bool switchAway = true;       // now and then away and back
+};
+
+// Starts the autopilot; the lines it writes replay the run.
+void StartAutopilot(const AutopilotSettings& settings);
+
+// Called after each presented frame with its number: queues the input of the next frame.
+void AutopilotFramePresented(int32_t frame);
