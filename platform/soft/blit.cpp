@@ -107,18 +107,35 @@ __attribute__((target("avx512f"))) void KeyedRows32Avx512(uint8_t* dest, int32_t
     }
 }
 
-KeyedRows32 PickKeyedRows32() {
+bool Has(VectorKind kind) {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return KeyedRows32Avx512;
-    if (__builtin_cpu_supports("avx2")) return KeyedRows32Avx2;
-    return KeyedRows32Plain;
+    switch (kind) {
+    case VectorKind::Avx512: return __builtin_cpu_supports("avx512f");
+    case VectorKind::Avx2: return __builtin_cpu_supports("avx2");
+    default: return true;
+    }
+}
+
+KeyedRows32 KeyedRowsOf(VectorKind kind) {
+    switch (kind) {
+    case VectorKind::Avx512: return KeyedRows32Avx512;
+    case VectorKind::Avx2: return KeyedRows32Avx2;
+    default: return KeyedRows32Plain;
+    }
 }
 
 #else
 
-KeyedRows32 PickKeyedRows32() { return KeyedRows32Plain; }
+bool Has(VectorKind kind) { return kind == VectorKind::Plain; }
+KeyedRows32 KeyedRowsOf(VectorKind) { return KeyedRows32Plain; }
 
 #endif
+
+KeyedRows32 PickKeyedRows32() {
+    for (VectorKind kind : {VectorKind::Avx512, VectorKind::Avx2})
+        if (Has(kind)) return KeyedRowsOf(kind);
+    return KeyedRows32Plain;
+}
 
 const KeyedRows32 KeyedRows32Best = PickKeyedRows32();
 
@@ -201,6 +218,16 @@ void CopyKeyedPixels(uint8_t* dest, int32_t destPitch, const uint8_t* source,
             KeyedRow8(dest, source, width, static_cast<uint8_t>(key));
         }
     }
+}
+
+bool HasVectorKind(VectorKind kind) { return Has(kind); }
+
+void CopyKeyedPixels32(VectorKind kind, uint8_t* dest, int32_t destPitch, const uint8_t* source,
+                       int32_t sourcePitch, int32_t width, int32_t height, uint32_t colorBits,
+                       uint32_t key, uint8_t* marks, int32_t marksPitch, int32_t firstByte) {
+    if (!Has(kind)) return;
+    KeyedRowsOf(kind)(dest, destPitch, source, sourcePitch, width, height, colorBits,
+                      key & colorBits, marks, marksPitch, firstByte / 4);
 }
 
 void MarkRows(uint8_t* marks, int32_t marksPitch, int32_t height, int32_t firstByte,

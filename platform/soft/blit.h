@@ -27,6 +27,15 @@ void CopyKeyedPixels(uint8_t* dest, int32_t destPitch, const uint8_t* source,
                      uint32_t bytesPerPixel, uint32_t colorBits, uint32_t low, uint32_t high,
                      uint8_t* marks = nullptr, int32_t marksPitch = 0, int32_t firstByte = 0);
 
+// The kinds of vector code the 32-bit keyed copy comes in; CopyKeyedPixels runs the best one
+// the processor has. For tests: whether the processor has a kind, and the copy (32-bit pixels,
+// one key) run with it.
+enum class VectorKind { Plain, Avx2, Avx512 };
+bool HasVectorKind(VectorKind kind);
+void CopyKeyedPixels32(VectorKind kind, uint8_t* dest, int32_t destPitch, const uint8_t* source,
+                       int32_t sourcePitch, int32_t width, int32_t height, uint32_t colorBits,
+                       uint32_t key, uint8_t* marks, int32_t marksPitch, int32_t firstByte);
+
 // Marks every part that bytes firstByte .. endByte - 1 of height rows touch.
 void MarkRows(uint8_t* marks, int32_t marksPitch, int32_t height, int32_t firstByte,
               int32_t endByte);
