@@ -3,6 +3,7 @@
 #include "platform/soft/surface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -174,6 +175,64 @@ void Surface::CopyWhole(Surface* source) {
     stamp = NextStamp();
 }
 
+const uint64_t* Surface::KeyedBlocksFor(const DDCOLORKEY& key) {
+    if (format.bitCount != 32 || width > 1024) return nullptr;
+    KeyedBlocks& blocks = keyedBlocks;
+    if (blocks.stamp != stamp || blocks.known.empty() ||
+        blocks.key.dwColorSpaceLowValue != key.dwColorSpaceLowValue ||
+        blocks.key.dwColorSpaceHighValue != key.dwColorSpaceHighValue) {
+        blocks.stamp = stamp;
+        blocks.key = key;
+        blocks.bits.assign(static_cast<size_t>(height), 0);
+        blocks.known.assign(static_cast<size_t>(height), 0);
+    }
+    return blocks.bits.data();
+}
+
+void Surface::WorkOutKeyedBlocks(int32_t y) {
+    uint32_t colorBits = format.ColorBits();
+    uint32_t low = keyedBlocks.key.dwColorSpaceLowValue & colorBits;
+    uint32_t high = keyedBlocks.key.dwColorSpaceHighValue & colorBits;
+    const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    uint64_t bits = 0;
+    for (int32_t x = 0; x < width; ++x) {
+        uint32_t color;
+        std::memcpy(&color, row + 4 * x, 4);
+        color &= colorBits;
+        if (color < low || color > high) bits |= uint64_t{1} << (x / 16);
+    }
+    keyedBlocks.bits[static_cast<size_t>(y)] = bits;
+    keyedBlocks.known[static_cast<size_t>(y)] = 1;
+}
+
+void Surface::CopyKeyedRows(Surface* source, const RECT& from, uint8_t* to,
+                            const uint8_t* start, const DDCOLORKEY& key, uint8_t* marks,
+                            int32_t firstByte) {
+    int32_t width32 = from.right - from.left, rows = from.bottom - from.top;
+    uint64_t wanted = ~uint64_t{0};
+    const uint64_t* blocks = source->KeyedBlocksFor(key);
+    if (blocks) {
+        int32_t first = from.left / 16, last = (from.right - 1) / 16;
+        wanted = (last - first == 63 ? ~uint64_t{0} : (uint64_t{2} << (last - first)) - 1) << first;
+        const uint8_t* known = source->keyedBlocks.known.data();
+        for (int32_t y = from.top; y < from.bottom; ++y)
+            if (!known[y]) source->WorkOutKeyedBlocks(y);
+        blocks += from.top;
+    }
+    for (int32_t row = 0; row < rows;) {
+        int32_t end = row;
+        while (end < rows && (!blocks || (blocks[end] & wanted))) ++end;
+        if (end > row)
+            CopyKeyedPixels(to + static_cast<ptrdiff_t>(row) * pitch, pitch,
+                            start + static_cast<ptrdiff_t>(row) * source->pitch, source->pitch,
+                            width32, end - row, 4, source->format.ColorBits(),
+                            key.dwColorSpaceLowValue, key.dwColorSpaceHighValue,
+                            marks ? marks + static_cast<size_t>(row) * MarksPitch() : nullptr,
+                            MarksPitch(), firstByte);
+        row = end + 1;
+    }
+}
+
 void Surface::ReadyToRead() { Settle(); }
 
 void Surface::ReadyToWrite(const RECT* area) {
@@ -238,7 +297,8 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
                          RECT* sourceRect, DWORD trans) {
     Surface* source = AsSurface(sourceInterface);
     if (!source) return DDERR_INVALIDPARAMS;
-    RECT from = sourceRect ? *sourceRect : WholeRect(*source);
+    RECT whole = WholeRect(*source);
+    const RECT& from = sourceRect ? *sourceRect : whole;
     if (!RectInside(from, source->width, source->height)) return DDERR_INVALIDRECT;
     int32_t copyWidth = from.right - from.left, copyHeight = from.bottom - from.top;
     if (x > static_cast<DWORD>(width) || y > static_cast<DWORD>(height) ||
@@ -275,10 +335,13 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
         uint8_t* marks = likeness.source ? likeness.marks.data() +
                                                static_cast<size_t>(y) * MarksPitch()
                                          : nullptr;
-        CopyKeyedPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes,
-                        source->format.ColorBits(), key.dwColorSpaceLowValue,
-                        key.dwColorSpaceHighValue, marks, MarksPitch(),
-                        static_cast<int32_t>(x * bytes));
+        if (bytes == 4 && source != this)
+            CopyKeyedRows(source, from, to, start, key, marks, static_cast<int32_t>(x * bytes));
+        else
+            CopyKeyedPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes,
+                            source->format.ColorBits(), key.dwColorSpaceLowValue,
+                            key.dwColorSpaceHighValue, marks, MarksPitch(),
+                            static_cast<int32_t>(x * bytes));
         stamp = NextStamp();
     } else {
         CopyPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes);

@@ -79,9 +79,27 @@ private:
         std::vector<uint8_t> marks;
     };
 
+    // For keyed copies of 32-bit pixels from a surface up to 1024 pixels wide: which 16-pixel
+    // blocks of each row (bit b for pixels 16b .. 16b + 15) hold a pixel that a copy with the key
+    // takes. Rows are worked out when first asked for, for the pixels and key of the moment.
+    struct KeyedBlocks {
+        uint64_t stamp = 0;
+        DDCOLORKEY key = {};
+        std::vector<uint64_t> bits;  // per row
+        std::vector<uint8_t> known;  // per row
+    };
+
     Surface() = default;
     ~Surface();
     HRESULT CheckUsable() const;
+    // The blocks of each row as the pixels are now, for that key, or null when the surface is
+    // too wide or not 32-bit; WorkOutKeyedBlocks(y) before a row is read the first time.
+    const uint64_t* KeyedBlocksFor(const DDCOLORKEY& key);
+    void WorkOutKeyedBlocks(int32_t y);
+    // A keyed copy of 32-bit pixels from another surface; rows with nothing to copy are passed
+    // over unread.
+    void CopyKeyedRows(Surface* source, const RECT& from, uint8_t* to, const uint8_t* start,
+                       const DDCOLORKEY& key, uint8_t* marks, int32_t firstByte);
     // Writes the fill the surface owes, if any.
     void Settle();
     // The pixels change in ways not tracked: nothing is known of them any more.
@@ -113,6 +131,7 @@ private:
     bool fillOwed = false;          // the whole surface is to be filled with owedValue
     uint32_t owedValue = 0;
     Likeness likeness;              // of the pixels as they are, owed fill aside
+    KeyedBlocks keyedBlocks;
 };
 
 // The surface behind an interface pointer that this device made, or null.

@@ -43,10 +43,13 @@ protected:
         for (Name name : {Back, Front, Backdrop, Other, Sprite}) {
             std::vector<uint32_t>& pixels = model[name];
             pixels.assign(static_cast<size_t>(Width(name)) * HeightOf(name), 0);
-            for (uint32_t& pixel : pixels) {
-                uint32_t value = noise.Next();
-                // The sprite: a third transparent (black), the rest opaque.
-                pixel = name == Sprite && value % 3 == 0 ? 0 : (value & 0x00FFFFFF) | 0x10;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                uint32_t value = (noise.Next() & 0x00FFFFFF) | 0x10;
+                // The sprite: a third transparent (black); rows 0 to 4 and 12 to 15 wholly so,
+                // but for one pixel in row 13.
+                size_t row = i / SpriteSize;
+                bool clear = value % 3 == 0 || row < 5 || (row >= 12 && row < 16 && i != 13 * SpriteSize + 17);
+                pixels[i] = name == Sprite && clear ? 0 : value;
             }
             Write(name, pixels);
         }
@@ -95,10 +98,11 @@ protected:
     }
 
     // One step on the device and on the model. Ops: 'F' whole fill, 'f' fill of a 9 x 5
-    // rectangle at x, y; 'C' whole copy of source; 'k' keyed copy of the sprite at x, y; 'o'
-    // opaque copy of a 12 x 6 part of source (from its top-left) to x, y; 'L' one pixel written
-    // under a writable lock; 'g' a 6 x 4 device-context fill; 'P' flip; 'X' display memory lost
-    // and restored (the model takes what the device then shows); '?' look at every surface.
+    // rectangle at x, y; 'C' whole copy of source; 'k' keyed copy of the sprite at x, y, 'q' of
+    // a part of it; 'K' the sprite's key becomes value; 'o' opaque copy of a 12 x 6 part of
+    // source (from its top-left) to x, y; 'L' one pixel written under a writable lock; 'g' a
+    // 6 x 4 device-context fill; 'P' flip; 'X' display memory lost and restored (the model
+    // takes what the device then shows); '?' look at every surface.
     void Run(const Step& step) {
         IDirectDrawSurface7* target = surfaces[step.target];
         SCOPED_TRACE(testing::Message() << "step " << step.op << " on " << step.target << " from "
@@ -120,15 +124,24 @@ protected:
                       DD_OK);
             model[step.target] = model[step.source];
             break;
-        case 'k': {
-            RECT from = {0, 0, SpriteSize, SpriteSize};
+        case 'k':
+        case 'q': {
+            // The whole sprite, or its columns 16 to 19 of rows 2 to 17.
+            RECT from = step.op == 'k' ? RECT{0, 0, SpriteSize, SpriteSize} : RECT{16, 2, 20, 18};
             ASSERT_EQ(target->BltFast(step.x, step.y, surfaces[Sprite], &from,
                                       DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY),
                       DD_OK);
-            for (int y = 0; y < SpriteSize; ++y)
-                for (int x = 0; x < SpriteSize; ++x)
-                    if (uint32_t pixel = model[Sprite][y * SpriteSize + x]; pixel != 0)
-                        model[step.target][(step.y + y) * W + step.x + x] = pixel;
+            for (int y = from.top; y < from.bottom; ++y)
+                for (int x = from.left; x < from.right; ++x)
+                    if (uint32_t pixel = model[Sprite][y * SpriteSize + x]; pixel != spriteKey)
+                        model[step.target][(step.y + y - from.top) * W + step.x + x - from.left] =
+                            pixel;
+            break;
+        }
+        case 'K': {
+            DDCOLORKEY key = {step.value, step.value};
+            ASSERT_EQ(surfaces[Sprite]->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+            spriteKey = step.value;
             break;
         }
         case 'o': {
@@ -180,6 +193,7 @@ protected:
 
     std::map<Name, IDirectDrawSurface7*> surfaces;
     std::map<Name, std::vector<uint32_t>> model;
+    uint32_t spriteKey = 0;
 };
 
 struct Script {
@@ -224,6 +238,13 @@ const Script Scripts[] = {
       {'C', Back, Backdrop, 0, 0, 0}, {'k', Back, Back, 50, 1, 0}, {'P'},
       {'F', Back, Back, 0, 0, 0}, {'C', Back, Backdrop, 0, 0, 0}, {'k', Back, Back, 20, 4, 0}, {'P'},
       {'C', Back, Backdrop, 0, 0, 0}, {'?'}}},
+    {"a sprite's rows with nothing to copy follow its pixels and its key",
+     {{'C', Back, Backdrop}, {'k', Back, Back, 4, 2}, {'q', Back, Back, 40, 1}, {'?'},
+      {'L', Sprite, Sprite, 7, 3, 0x00123456}, {'L', Sprite, Sprite, 17, 14, 0x00654321},
+      {'k', Back, Back, 30, 2}, {'q', Back, Back, 60, 3}, {'?'},
+      {'L', Sprite, Sprite, 17, 13, 0}, {'k', Back, Back, 52, 0}, {'q', Back, Back, 8, 5}, {'?'},
+      {'K', Sprite, Sprite, 0, 0, 0x00123456}, {'k', Back, Back, 12, 3}, {'q', Back, Back, 70, 4}, {'?'},
+      {'K', Sprite, Sprite, 0, 0, 0}, {'k', Back, Back, 22, 1}, {'C', Back, Backdrop}, {'?'}}},
     {"lost display memory is copied whole",
      {{'C', Back, Backdrop, 0, 0, 0}, {'X'}, {'C', Back, Backdrop, 0, 0, 0}, {'?'}}},
 };
@@ -248,14 +269,20 @@ TEST_F(KnownPixelsTest, ScriptsShowWhatPlainDrawingWould) {
 // between looks.
 TEST_F(KnownPixelsTest, RandomStepsShowWhatPlainDrawingWould) {
     Noise noise{0x9E3779B9};
-    const char ops[] = "FfCCCkkkkoLgP?";
+    const char ops[] = "FfCCCkkkqqoLgP?";
     const Name sources[] = {Backdrop, Backdrop, Other};
     for (int i = 0; i < 600 && !HasFatalFailure(); ++i) {
         Step step{ops[noise.Next() % (sizeof ops - 1)], noise.Next() % 5 == 0 ? Backdrop : Back,
                   sources[noise.Next() % 3], 0, 0, noise.Next() & 0x00FFFFFF};
         if (step.op == 'C' && step.target == step.source) step.target = Back;
         if (step.op == 'g') step.value = 0x00010101 * (noise.Next() & 0xFF);
+        if (step.op == 'L' && noise.Next() % 4 == 0) {
+            step.target = Sprite;  // a pixel of the sprite, opaque or transparent
+            step.value = noise.Next() % 2 ? 0 : step.value | 0x10;
+        }
         int right = step.op == 'k' ? W - SpriteSize : W - 12, bottom = step.op == 'k' ? H - SpriteSize : H - 6;
+        if (step.op == 'q') bottom = H - 16;
+        if (step.target == Sprite) right = bottom = SpriteSize - 1;
         step.x = static_cast<int>(noise.Next() % static_cast<uint32_t>(right + 1));
         step.y = static_cast<int>(noise.Next() % static_cast<uint32_t>(bottom + 1));
         Run(step);
