@@ -3,7 +3,6 @@
 #include "platform/soft/surface.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
