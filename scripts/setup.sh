@@ -29,8 +29,10 @@ need_packages() {
 BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 # Frame capture of the headless backend, and the PNG pictures that make-assets writes.
 BUILD_PACKAGES+=(libpng-dev)
+# The install test checks the .desktop file with desktop-file-validate.
+BUILD_PACKAGES+=(desktop-file-utils)
 
-# The fuzz targets (scripts/run-fuzz): clang with libFuzzer.
+# The fuzz targets (fuzz/run): clang with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # The benchmarks (scripts/bench): Google Benchmark, with SDL2's blitter, zlib and liblzma as

@@ -95,6 +95,21 @@ TEST(Sounds, TunesLoopSeamlessly) {
     }
 }
 
+// The menu tune's second phrase restates the first three bars of the first. Once the fourth bar
+// has died away (by the middle of the next) it is the same samples again, and the pack stores
+// the copy as long matches, for next to nothing.
+TEST(Sounds, MenuTuneRepeatsItsPhraseSampleForSample) {
+    const Sound& s = ShippedSound(10);
+    ASSERT_EQ(s.Frames(), static_cast<size_t>(16 * s.rate));
+    const auto at = [&](double seconds) { return static_cast<size_t>(seconds * s.rate) * static_cast<size_t>(s.channels); };
+    size_t differing = 0;
+    for (size_t i = at(2.5); i < at(6.0); ++i) differing += s.samples[i] != s.samples[i + at(8.0)];
+    EXPECT_EQ(differing, 0u);
+    const size_t repeatedBytes = (at(6.0) - at(2.5)) * static_cast<size_t>(s.bits / 8);
+    const PackEntry& entry = ShippedEntries()[9];
+    EXPECT_LT(entry.storedSize, entry.unpackedSize - repeatedBytes * 9 / 10);
+}
+
 // A one-shot that starts or stops away from silence clicks each time it plays or is stopped.
 TEST(Sounds, EffectsStartAndEndInSilence) {
     for (const Expected& e : Sounds) {

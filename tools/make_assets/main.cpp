@@ -2,16 +2,18 @@
 // pack, in the order the game loads them. The same bytes on every build and machine.
 //
 //   make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG] [--pictures DIR]
-//               [--report]
+//               [--report] [--icon PNG [--icon-size N]]
 //
 // Exit status 0 on success, 1 if a file cannot be written, 2 on wrong usage.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/make_assets/assets.h"
 #include "tools/make_assets/docs_pictures.h"
+#include "tools/make_assets/icon.h"
 #include "tools/make_assets/pack_output.h"
 #include "tools/make_assets/png_writer.h"
 
@@ -19,13 +21,14 @@ namespace {
 
 const char Usage[] =
     "usage: make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG]\n"
-    "                   [--pictures DIR] [--report]\n"
+    "                   [--pictures DIR] [--report] [--icon PNG [--icon-size N]]\n"
     "  PACK               write the data pack (for example shooter.pak)\n"
     "  --extract DIR      write the entries as DIR/01.bmp ... DIR/18.wav\n"
     "  --contact-sheet F  write a PNG of all pictures\n"
     "  --mockup F         write a PNG of game screens put together from the pictures\n"
     "  --pictures DIR     write each picture as the game shows it, DIR/NN.png\n"
-    "  --report           list the entries with their sizes, formats and sound levels\n";
+    "  --report           list the entries with their sizes, formats and sound levels\n"
+    "  --icon F           write the desktop icon as a PNG (--icon-size pixels, default 64)\n";
 
 void Report(const std::vector<Asset>& assets, size_t packSize) {
     std::printf("entry  file    bytes     format                        what\n");
@@ -46,7 +49,7 @@ void Report(const std::vector<Asset>& assets, size_t packSize) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string pack, extract, contact, mockup, pictures;
+    std::string pack, extract, contact, mockup, pictures, icon, iconSize = "64";
     bool report = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
             ok = value(mockup);
         } else if (arg == "--pictures") {
             ok = value(pictures);
+        } else if (arg == "--icon") {
+            ok = value(icon);
+        } else if (arg == "--icon-size") {
+            ok = value(iconSize) && std::atoi(iconSize.c_str()) >= 16 && std::atoi(iconSize.c_str()) <= 1024;
         } else if (arg == "--report") {
             report = true;
         } else if (!arg.empty() && arg[0] != '-' && pack.empty()) {
@@ -79,17 +86,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (pack.empty() && extract.empty() && contact.empty() && mockup.empty() && pictures.empty() && !report) {
+    const bool needAssets = !pack.empty() || !extract.empty() || !contact.empty() || !mockup.empty() ||
+                            !pictures.empty() || report;
+    if (!needAssets && icon.empty()) {
         std::fputs(Usage, stderr);
         return 2;
     }
+    bool ok = true;
+    if (!icon.empty()) ok = WritePng(icon, DrawIcon(std::atoi(iconSize.c_str())));
+    if (!needAssets) return ok ? 0 : 1;
 
     std::vector<Asset> assets = MakeAssets();
     std::vector<std::vector<uint8_t>> entries;
     for (const Asset& a : assets) entries.push_back(a.bytes);
     std::vector<uint8_t> packBytes = PackBytes(entries);
 
-    bool ok = true;
     for (const std::string& dir : {extract, pictures}) {
         std::error_code error;
         if (!dir.empty()) std::filesystem::create_directories(dir, error);

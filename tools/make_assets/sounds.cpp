@@ -2,8 +2,9 @@
 //
 // The tunes are written out as notes: the intro is a slow, starry four bars in A minor that
 // swell towards the title; the menu tune is eight bars of driving arcade pop over the chords
-// Am F C G Am F G E, whose last bar leads back into the first. Instruments are small synth
-// voices rendered note by note into looping tracks.
+// Am F C G Am F C E, two phrases of which the second restates the first and turns in its last
+// bar to lead back into the first. Instruments are small synth voices rendered note by note
+// into looping tracks.
 #include "tools/make_assets/sounds.h"
 
 #include <cmath>
@@ -64,9 +65,10 @@ void PlayBass(Track& track, const Voice& v) {
     }
 }
 
-// A soft pad: three detuned saws spread across the stereo field through a gentle low-pass.
-void PlayPad(Track& track, const Voice& v, double brightness) {
-    Envelope env{0.5, 1.2, 0.8, 0.9};
+// A soft pad: three detuned saws spread across the stereo field through a gentle low-pass; it
+// rings for six times `release` after the key is let go.
+void PlayPad(Track& track, const Voice& v, double brightness, double release) {
+    Envelope env{0.5, 1.2, 0.8, release};
     Oscillator osc[3] = {Oscillator(0.0), Oscillator(0.33), Oscillator(0.67)};
     Filter filter[3];
     int rate = track.Rate();
@@ -242,7 +244,7 @@ SoundClip MakeIntroTune() {
     for (int b = 0; b < 4; ++b) {
         const Chord& c = chords[b];
         double t0 = b * bar;
-        for (int k = 0; k < c.count; ++k) PlayPad(dry, Voice{t0, bar - 0.25, c.tones[k], 0.5, (k - 1.5) * 0.3}, 1400.0);
+        for (int k = 0; k < c.count; ++k) PlayPad(dry, Voice{t0, bar - 0.25, c.tones[k], 0.5, (k - 1.5) * 0.3}, 1400.0, 0.9);
         PlayBass(dry, Voice{t0, bar * 0.9, c.bass + 12, 0.55, 0.0});
         PlayKick(dry, t0, 0.55);
         PlayKick(dry, t0 + 2.5 * beat, 0.3);
@@ -255,7 +257,7 @@ SoundClip MakeIntroTune() {
         }
     }
     // The E chord's major third in the second half of the last bar.
-    PlayPad(dry, Voice{3 * bar + 2 * beat, 2 * beat - 0.25, 56, 0.35, 0.3}, 1400.0);
+    PlayPad(dry, Voice{3 * bar + 2 * beat, 2 * beat - 0.25, 56, 0.35, 0.3}, 1400.0, 0.9);
     struct Line {
         double beat, length, note;
     };
@@ -264,7 +266,7 @@ SoundClip MakeIntroTune() {
                                   {14, 1, 80}, {15, 1, 83}};
     for (const Line& l : melody) PlayBell(wet, Voice{l.beat * beat, 0.8, l.note, 0.42, 0.1});
     PlayRiser(dry, 3 * bar, bar, 0.3);
-    ApplyEcho(wet, 0.45, 0.45, 0.55);
+    ApplyEcho(wet, 0.45, 0.45, 0.55, 6);
     MixInto(dry, wet, 1.0);
     Normalise(dry, 0.5);
     return Finish(dry, 2, 16, "Sternensturm: Intro", true);
@@ -275,14 +277,19 @@ SoundClip MakeMenuTune() {
     const double beat = 0.5;  // 120 beats per minute
     const double bar = 4 * beat;
     Track dry(rate, 8 * bar, true), wet(rate, 8 * bar, true);
+    // Two four-bar phrases; the second answers the first with the same three bars, then turns to
+    // E to lead back. Every part of those three bars is played alike both times (the drum hits
+    // and plucks too, like a drum machine's samples), and the pads and the echo die away in about
+    // a bar, so a little after the answer begins it is the same samples as the question: the
+    // pack's long matches take that copy for a few bytes, at any distance.
     static const Chord chords[8] = {{45, {57, 60, 64, 0}, 3}, {41, {53, 57, 60, 0}, 3}, {48, {55, 60, 64, 0}, 3},
                                     {43, {55, 59, 62, 0}, 3}, {45, {57, 60, 64, 0}, 3}, {41, {53, 57, 60, 0}, 3},
-                                    {43, {55, 59, 62, 0}, 3}, {40, {56, 59, 64, 0}, 3}};
-    uint32_t seed = 100;
+                                    {48, {55, 60, 64, 0}, 3}, {40, {56, 59, 64, 0}, 3}};
     for (int b = 0; b < 8; ++b) {
         const Chord& c = chords[b];
         double t0 = b * bar;
-        for (int k = 0; k < c.count; ++k) PlayPad(dry, Voice{t0, bar - 0.2, c.tones[k], 0.38, (k - 1) * 0.5}, 1100.0);
+        uint32_t seed = 100 + 40 * static_cast<uint32_t>(b % 4);  // each bar of a phrase its own hits
+        for (int k = 0; k < c.count; ++k) PlayPad(dry, Voice{t0, bar - 0.2, c.tones[k], 0.38, (k - 1) * 0.5}, 1100.0, 0.3);
         static const int bassSteps[8] = {0, 0, 12, 0, 0, 12, 7, 12};
         for (int e = 0; e < 8; ++e)
             PlayBass(dry, Voice{t0 + e * beat / 2.0, beat * 0.35, c.bass + bassSteps[e], e % 2 == 0 ? 0.62 : 0.5, 0.0});
@@ -311,17 +318,21 @@ SoundClip MakeMenuTune() {
     struct Line {
         double beat, length, note;
     };
-    static const Line melody[] = {
+    // The three bars both phrases share (Am F C), then the fourth bar of each: G, and E.
+    static const Line shared[] = {
         {0, 1, 76},     {1, 0.5, 81},   {1.5, 0.5, 79}, {2, 1, 76},     {3, 0.5, 74},   {3.5, 0.5, 76},   // Am
         {4, 1.5, 72},   {5.5, 0.5, 74}, {6, 0.5, 72},   {6.5, 1.5, 69},                                  // F
-        {8, 0.5, 67},   {8.5, 0.5, 72}, {9, 1, 76},     {10, 1, 79},    {11, 1, 76},                    // C
+        {8, 0.5, 67},   {8.5, 0.5, 72}, {9, 1, 76},     {10, 1, 79},    {11, 1, 76}};                   // C
+    static const Line turns[] = {
         {12, 1.5, 74},  {13.5, 0.5, 71}, {14, 0.5, 74}, {14.5, 1.5, 79},                                 // G
-        {16, 1, 76},    {17, 0.5, 81},  {17.5, 0.5, 83}, {18, 1, 84},   {19, 0.5, 83},  {19.5, 0.5, 81},  // Am
-        {20, 1, 81},    {21, 0.5, 79},  {21.5, 0.5, 77}, {22, 1, 76},   {23, 1, 72},                    // F
-        {24, 0.5, 74},  {24.5, 0.5, 76}, {25, 1, 79},   {26, 0.5, 77},  {26.5, 0.5, 76}, {27, 1, 74},     // G
         {28, 1, 71},    {29, 0.5, 76},  {29.5, 0.5, 80}, {30, 1.5, 83}};                                  // E
-    for (const Line& l : melody) PlayLead(wet, Voice{l.beat * beat, l.length * beat * 0.9, l.note, 0.5, -0.15});
-    ApplyEcho(wet, 0.375, 0.35, 0.4);
+    auto lead = [&](const Line& l, double shift) {
+        PlayLead(wet, Voice{(l.beat + shift) * beat, l.length * beat * 0.9, l.note, 0.5, -0.15});
+    };
+    for (const Line& l : shared) lead(l, 0);
+    for (const Line& l : shared) lead(l, 16);
+    for (const Line& l : turns) lead(l, 0);
+    ApplyEcho(wet, 0.375, 0.35, 0.4, 4);
     MixInto(dry, wet, 1.0);
     Normalise(dry, 0.5);
     return Finish(dry, 2, 16, "Sternensturm: Titelmusik", true);
@@ -495,7 +506,7 @@ SoundClip MakeWaveFanfare() {
     PlayKick(dry, 0.36, 0.6);
     static const double sparkle[] = {88, 93, 97, 100};
     for (int k = 0; k < 4; ++k) PlayBell(wet, Voice{0.4 + k * 0.09, 0.35, sparkle[k], 0.25, k % 2 == 0 ? -0.6 : 0.6});
-    ApplyEcho(wet, 0.18, 0.4, 0.5);
+    ApplyEcho(wet, 0.18, 0.4, 0.5, 5);
     MixInto(dry, wet, 1.0);
     FadeTail(dry, 0.3);
     Normalise(dry, 0.6);

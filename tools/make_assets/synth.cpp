@@ -106,40 +106,53 @@ double Smoother::Process(double input) {
     return state_;
 }
 
-void ApplyEcho(Track& track, double delaySeconds, double feedback, double wet) {
+void ApplyEcho(Track& track, double delaySeconds, double feedback, double wet, int repeats) {
     int64_t frames = track.Frames();
     int64_t delay = track.FrameAt(delaySeconds);
-    if (frames == 0 || delay <= 0) return;
-    std::vector<double> dryL(static_cast<size_t>(frames)), dryR(static_cast<size_t>(frames));
-    for (int64_t n = 0; n < frames; ++n) {
-        dryL[static_cast<size_t>(n)] = track.Left(n);
-        dryR[static_cast<size_t>(n)] = track.Right(n);
+    if (frames == 0 || delay <= 0 || repeats <= 0) return;
+    size_t size = static_cast<size_t>(frames);
+    // Each generation is the one before it, a delay later, crossed to the other side (ping-pong)
+    // and a little darker; the first is the dry sound. The echo heard is the sum of the
+    // generations, so a sound comes back exactly `repeats` times and then is gone.
+    std::vector<double> genL(size), genR(size), echoL(size, 0.0), echoR(size, 0.0);
+    for (size_t i = 0; i < size; ++i) {
+        genL[i] = track.Left(static_cast<int64_t>(i));
+        genR[i] = track.Right(static_cast<int64_t>(i));
     }
-    // The echo lines hold what goes round, one sample per frame of the track; a loop runs
-    // through several times so that the echoes of its end have reached its start.
-    std::vector<double> lineL(static_cast<size_t>(frames), 0.0), lineR(static_cast<size_t>(frames), 0.0);
-    Smoother toneL, toneR;
-    toneL.Set(3500.0, track.Rate());
-    toneR.Set(3500.0, track.Rate());
-    int passes = track.Looping() ? 8 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int64_t n = 0; n < frames; ++n) {
-            int64_t from = n - delay;
-            double echoL = 0.0, echoR = 0.0;
-            if (from >= 0 || (track.Looping() && pass > 0)) {
-                size_t at = static_cast<size_t>((from % frames + frames) % frames);
-                echoL = lineL[at];
-                echoR = lineR[at];
-            }
-            size_t i = static_cast<size_t>(n);
-            // Ping-pong: each repeat crosses to the other side, a little darker.
-            lineL[i] = toneL.Process(dryL[i] + echoR * feedback);
-            lineR[i] = toneR.Process(dryR[i] + echoL * feedback);
-            if (pass == passes - 1) {
-                track.Left(n) = dryL[i] + wet * echoL;
-                track.Right(n) = dryR[i] + wet * echoR;
-            }
+    auto delayed = [&](const std::vector<double>& line, int64_t n) {
+        int64_t from = n - delay;
+        if (from < 0) {
+            if (!track.Looping()) return 0.0;
+            from = (from % frames + frames) % frames;
         }
+        return line[static_cast<size_t>(from)];
+    };
+    // A loop is smoothed once around before the pass that counts, so that its start follows on
+    // from its end.
+    int passes = track.Looping() ? 2 : 1;
+    for (int r = 0; r < repeats; ++r) {
+        Smoother toneL, toneR;
+        toneL.Set(3500.0, track.Rate());
+        toneR.Set(3500.0, track.Rate());
+        std::vector<double> nextL(size), nextR(size);
+        double gain = r == 0 ? 1.0 : feedback;
+        for (int pass = 0; pass < passes; ++pass)
+            for (int64_t n = 0; n < frames; ++n) {
+                size_t i = static_cast<size_t>(n);
+                nextL[i] = toneL.Process(delayed(r == 0 ? genL : genR, n) * gain);
+                nextR[i] = toneR.Process(delayed(r == 0 ? genR : genL, n) * gain);
+            }
+        for (size_t i = 0; i < size; ++i) {
+            echoL[i] += nextL[i];
+            echoR[i] += nextR[i];
+        }
+        genL.swap(nextL);
+        genR.swap(nextR);
+    }
+    for (int64_t n = 0; n < frames; ++n) {
+        size_t i = static_cast<size_t>(n);
+        track.Left(n) += wet * echoL[i];
+        track.Right(n) += wet * echoR[i];
     }
 }
 

@@ -96,9 +96,11 @@ private:
     double k_ = 1.0, state_ = 0.0;
 };
 
-// Stereo echo with feedback across the channels; a looping track is echoed as a loop, so the
-// echoes of its end sound at its start.
-void ApplyEcho(Track& track, double delaySeconds, double feedback, double wet);
+// Stereo echo with feedback across the channels, each repeat a little darker; a sound comes
+// back `repeats` times and then stops, so that the echo of a bar reaches no further than it
+// should (a phrase played twice is then the same samples twice). A looping track is echoed as a
+// loop, so the echoes of its end sound at its start.
+void ApplyEcho(Track& track, double delaySeconds, double feedback, double wet, int repeats);
 
 // Adds source, times gain, to target frame by frame.
 void MixInto(Track& target, const Track& source, double gain);

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the build into a fresh prefix, checks the desktop files, then runs the launcher
+# through a symbolic link from elsewhere with a stand-in program that reports where it runs.
+# Usage: install_test.sh BUILD_DIR PREFIX
+set -eu
+build=$1 prefix=$2
+fail() { echo "install test: $*" >&2; exit 1; }
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for file in bin/sternensturm libexec/sternensturm/shooter share/sternensturm/shooter.pak \
+            share/applications/sternensturm.desktop; do
+    [ -f "$prefix/$file" ] || fail "$file is missing"
+done
+[ -x "$prefix/bin/sternensturm" ] || fail "the launcher is not executable"
+cmp -s "$build/shooter.pak" "$prefix/share/sternensturm/shooter.pak" || fail "the pack differs"
+for size in 32 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/sternensturm.png
+    [ -f "$icon" ] || fail "icon $size is missing"
+    # PNG signature, then the IHDR width and height as 4-byte big-endian numbers.
+    head=$(od -An -tx1 -N24 "$icon" | tr -d ' \n')
+    expected=$(printf '%08x' "$size")
+    case $head in 89504e470d0a1a0a*) ;; *) fail "icon $size is not a PNG" ;; esac
+    [ "$(echo "$head" | cut -c33-40)" = "$expected" ] || fail "icon $size has the wrong width"
+    [ "$(echo "$head" | cut -c41-48)" = "$expected" ] || fail "icon $size has the wrong height"
+done
+desktop=$prefix/share/applications/sternensturm.desktop
+grep -qx "Exec=$prefix/bin/sternensturm" "$desktop" || fail "Exec does not name the launcher"
+grep -qx "Icon=sternensturm" "$desktop" || fail "Icon does not name the icon"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "the .desktop file does not validate"
+fi
+
+# The stand-in prints its folder and arguments; the launcher must start it beside the pack.
+cat >"$prefix/libexec/sternensturm/shooter" <<'STANDIN'
+#!/bin/sh
+[ -f shooter.pak ] || exit 3
+echo "$(pwd -P) $*"
+STANDIN
+elsewhere=$prefix/elsewhere
+mkdir -p "$elsewhere"
+ln -s "$prefix/bin/sternensturm" "$elsewhere/link"
+out=$(cd / && "$elsewhere/link" one two) || fail "the launcher did not start the program beside the pack"
+[ "$out" = "$(cd "$prefix/share/sternensturm" && pwd -P) one two" ] || fail "launcher ran: $out"
+echo "install test: passed"
