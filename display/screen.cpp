@@ -109,12 +109,14 @@ HDC GetBackBufferDC() {
     return reinterpret_cast<HDC>(ScreenState.BackBufferAccess);
 }
 
-uint8_t* LockBackBuffer() {
+// The lock of the back buffer's access routines; flags beyond DDLOCK_WAIT only say how the
+// pixels will be used.
+uint8_t* LockBackBufferWith(DWORD flags) {
     IDirectDrawSurface7* back = ScreenState.BackBuffer;
     if (ScreenState.BackBufferAccess != 0 && ScreenState.BackBufferAccess != BackBufferLocked)
         back->ReleaseDC(reinterpret_cast<HDC>(ScreenState.BackBufferAccess));
     DDSURFACEDESC2 desc = EmptyDesc();
-    HRESULT locked = back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+    HRESULT locked = back->Lock(nullptr, &desc, DDLOCK_WAIT | flags, nullptr);
     ScreenState.BackBufferAccess = BackBufferLocked;
     if (locked != DD_OK) return nullptr;
     Target.Pixels = static_cast<uint8_t*>(desc.lpSurface);
@@ -123,6 +125,8 @@ uint8_t* LockBackBuffer() {
     Target.SurfaceHeight = static_cast<int32_t>(desc.dwHeight);
     return Target.Pixels;
 }
+
+uint8_t* LockBackBuffer() { return LockBackBufferWith(0); }
 
 void RecoverLostScreen() {
     SharedDirectDraw->SetCooperativeLevel(MainWindow, ExclusiveFullScreen);
@@ -254,7 +258,9 @@ DrawingTarget* BackBufferTarget() {
     HDC dc = nullptr;
     if (ScreenState.BackBuffer->GetDC(&dc) != DD_OK || !dc) return nullptr;
     ScreenState.BackBufferAccess = reinterpret_cast<intptr_t>(dc);
-    LockBackBuffer();
+    // Locked only to describe the back buffer: nothing is written under this lock, and saying
+    // so lets the display keep what it knows of the pixels.
+    LockBackBufferWith(DDLOCK_READONLY);
     ScreenState.BackBufferAccess = reinterpret_cast<intptr_t>(GetBackBufferDC());
     Target.Kind = BackBufferTargetKind;
     Target.DC = reinterpret_cast<HDC>(ScreenState.BackBufferAccess);

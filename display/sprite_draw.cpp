@@ -193,12 +193,14 @@ int32_t SpritesOverlap(int32_t numberA, int32_t xA, int32_t yA, int32_t numberB,
     }
 
     DDSURFACEDESC2 lockedA = EmptyDesc();
-    if (a->Surface->Lock(nullptr, &lockedA, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
+    // The test only reads the pixels.
+    if (a->Surface->Lock(nullptr, &lockedA, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
+        return 0;
     DDSURFACEDESC2 lockedB = lockedA;
     bool same = a == b;  // one sprite is locked once and read on both sides
     if (!same) {
         lockedB = EmptyDesc();
-        if (b->Surface->Lock(nullptr, &lockedB, DDLOCK_WAIT, nullptr) != DD_OK) {
+        if (b->Surface->Lock(nullptr, &lockedB, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
             a->Surface->Unlock(nullptr);
             return 0;
         }

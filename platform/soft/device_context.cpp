@@ -133,6 +133,9 @@ void FillClipped(Surface& surface, int64_t left, int64_t top, int64_t right, int
     bottom = std::min<int64_t>(bottom, surface.Height());
     if (left >= right || top >= bottom) return;
     uint32_t bytes = surface.Format().BytesPerPixel();
+    RECT area = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                 static_cast<LONG>(bottom)};
+    surface.ReadyToWrite(&area);
     FillPixels(surface.Pixels() + top * surface.Pitch() + left * bytes, surface.Pitch(),
                static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), bytes,
                value);
@@ -145,6 +148,10 @@ void DrawGlyph(Surface& surface, int64_t x, int64_t y, uint8_t character, uint32
         return;
     const uint8_t* rows = GlyphRows(character);
     uint32_t bytes = surface.Format().BytesPerPixel();
+    RECT cell = {static_cast<LONG>(std::max<int64_t>(x, 0)), static_cast<LONG>(std::max<int64_t>(y, 0)),
+                 static_cast<LONG>(std::min<int64_t>(x + FontCellWidth, surface.Width())),
+                 static_cast<LONG>(std::min<int64_t>(y + FontCellHeight, surface.Height()))};
+    surface.ReadyToWrite(&cell);
     for (int32_t r = 0; r < FontCellHeight; ++r) {
         int64_t py = y + r;
         if (py < 0 || py >= surface.Height()) continue;

@@ -283,6 +283,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD vertexType, void* ver
     if (!vertices && count > 0) return DDERR_INVALIDPARAMS;
     if (target->Lost() || (texture && texture->Lost())) return DDERR_SURFACELOST;
     if (target->Busy() || (texture && texture->Busy())) return DDERR_SURFACEBUSY;
+    target->ReadyToWrite(nullptr);
+    if (texture) texture->ReadyToRead();
     const D3DTLVERTEX* v = static_cast<const D3DTLVERTEX*>(vertices);
     if (type == D3DPT_TRIANGLESTRIP) {
         for (DWORD i = 2; i < count; ++i) FillTriangle(v[i - 2], v[i - 1], v[i]);

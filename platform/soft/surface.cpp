@@ -2,8 +2,10 @@
 // locks and contexts, depths), then the pixel loops of blit.cpp.
 #include "platform/soft/surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -31,6 +33,13 @@ bool RectInside(const RECT& rect, int32_t width, int32_t height) {
 }
 
 RECT WholeRect(const Surface& surface) { return {0, 0, surface.Width(), surface.Height()}; }
+
+// Stamps of pixel contents: one counter for all surfaces, so that a surface made where another
+// was freed never carries a stamp that was seen before.
+uint64_t NextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 void DescribeFormat(const PixelFormat& format, DDPIXELFORMAT* out) {
     *out = {};
@@ -60,6 +69,7 @@ Surface* Surface::Create(Display* display, DWORD caps, int32_t width, int32_t he
     surface->height = height;
     surface->format = format;
     surface->modeSerial = modeSerial;
+    surface->stamp = NextStamp();
     surface->pitch = RowPitch(width, format.BytesPerPixel(), surface->InDisplayMemory());
     size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(height);
     surface->pixels = static_cast<uint8_t*>(::operator new[](bytes, PixelAlignment, std::nothrow));
@@ -124,9 +134,121 @@ void Surface::AttachBackBuffer(Surface* attached) {
     attached->front = this;
 }
 
+void Surface::Settle() {
+    if (!fillOwed) return;
+    fillOwed = false;
+    FillPixels(pixels, pitch, width, height, format.BytesPerPixel(), owedValue);
+    likeness.source = nullptr;
+}
+
+void Surface::Forget() {
+    likeness.source = nullptr;
+    stamp = NextStamp();
+}
+
+int32_t Surface::MarksPitch() const {
+    return (width * static_cast<int32_t>(format.BytesPerPixel()) + 63) / 64 + 1;
+}
+
+void Surface::Touch(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    stamp = NextStamp();
+    if (!likeness.source || left >= right || top >= bottom) return;
+    int32_t bytes = static_cast<int32_t>(format.BytesPerPixel());
+    MarkRows(likeness.marks.data() + static_cast<size_t>(top) * MarksPitch(), MarksPitch(),
+             bottom - top, left * bytes, right * bytes);
+}
+
+void Surface::CopyWhole(Surface* source) {
+    fillOwed = false;  // every pixel is overwritten
+    uint32_t bytes = format.BytesPerPixel();
+    if (likeness.source == source && likeness.sourceStamp == source->stamp) {
+        CopyMarkedPixels(pixels, pitch, source->pixels, source->pitch,
+                         width * static_cast<int32_t>(bytes), height, likeness.marks.data(),
+                         MarksPitch());
+    } else {
+        CopyPixels(pixels, pitch, source->pixels, source->pitch, width, height, bytes);
+        likeness.marks.assign(static_cast<size_t>(MarksPitch()) * static_cast<size_t>(height), 0);
+    }
+    likeness.source = source;
+    likeness.sourceStamp = source->stamp;
+    stamp = NextStamp();
+}
+
+const uint64_t* Surface::KeyedBlocksFor(const DDCOLORKEY& key) {
+    if (format.bitCount != 32 || width > 1024) return nullptr;
+    KeyedBlocks& blocks = keyedBlocks;
+    if (blocks.stamp != stamp || blocks.known.empty() ||
+        blocks.key.dwColorSpaceLowValue != key.dwColorSpaceLowValue ||
+        blocks.key.dwColorSpaceHighValue != key.dwColorSpaceHighValue) {
+        blocks.stamp = stamp;
+        blocks.key = key;
+        blocks.bits.assign(static_cast<size_t>(height), 0);
+        blocks.known.assign(static_cast<size_t>(height), 0);
+    }
+    return blocks.bits.data();
+}
+
+void Surface::WorkOutKeyedBlocks(int32_t y) {
+    uint32_t colorBits = format.ColorBits();
+    uint32_t low = keyedBlocks.key.dwColorSpaceLowValue & colorBits;
+    uint32_t high = keyedBlocks.key.dwColorSpaceHighValue & colorBits;
+    const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    uint64_t bits = 0;
+    for (int32_t x = 0; x < width; ++x) {
+        uint32_t color;
+        std::memcpy(&color, row + 4 * x, 4);
+        color &= colorBits;
+        if (color < low || color > high) bits |= uint64_t{1} << (x / 16);
+    }
+    keyedBlocks.bits[static_cast<size_t>(y)] = bits;
+    keyedBlocks.known[static_cast<size_t>(y)] = 1;
+}
+
+void Surface::CopyKeyedRows(Surface* source, const RECT& from, uint8_t* to,
+                            const uint8_t* start, const DDCOLORKEY& key, uint8_t* marks,
+                            int32_t firstByte) {
+    int32_t width32 = from.right - from.left, rows = from.bottom - from.top;
+    uint64_t wanted = ~uint64_t{0};
+    const uint64_t* blocks = source->KeyedBlocksFor(key);
+    if (blocks) {
+        int32_t first = from.left / 16, last = (from.right - 1) / 16;
+        wanted = (last - first == 63 ? ~uint64_t{0} : (uint64_t{2} << (last - first)) - 1) << first;
+        const uint8_t* known = source->keyedBlocks.known.data();
+        for (int32_t y = from.top; y < from.bottom; ++y)
+            if (!known[y]) source->WorkOutKeyedBlocks(y);
+        blocks += from.top;
+    }
+    for (int32_t row = 0; row < rows;) {
+        int32_t end = row;
+        while (end < rows && (!blocks || (blocks[end] & wanted))) ++end;
+        if (end > row)
+            CopyKeyedPixels(to + static_cast<ptrdiff_t>(row) * pitch, pitch,
+                            start + static_cast<ptrdiff_t>(row) * source->pitch, source->pitch,
+                            width32, end - row, 4, source->format.ColorBits(),
+                            key.dwColorSpaceLowValue, key.dwColorSpaceHighValue,
+                            marks ? marks + static_cast<size_t>(row) * MarksPitch() : nullptr,
+                            MarksPitch(), firstByte);
+        row = end + 1;
+    }
+}
+
+void Surface::ReadyToRead() { Settle(); }
+
+void Surface::ReadyToWrite(const RECT* area) {
+    Settle();
+    if (!area) {
+        Forget();
+        return;
+    }
+    Touch(std::max<int32_t>(area->left, 0), std::max<int32_t>(area->top, 0),
+          std::min<int32_t>(area->right, width), std::min<int32_t>(area->bottom, height));
+}
+
 void Surface::Lose(uint32_t seed) {
     // xorshift: any pattern will do, as long as nothing of the old picture survives and the
     // same run scrambles the same way.
+    fillOwed = false;
+    Forget();
     uint32_t state = seed | 1u;
     size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height);
     for (size_t i = 0; i < bytes; ++i) {
@@ -145,9 +267,18 @@ HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface7* sourceInterface, RECT*
     if (flags & DDBLT_COLORFILL) {
         if (!bltFx || bltFx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
         if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+        if (dest.left == 0 && dest.top == 0 && dest.right == width && dest.bottom == height) {
+            // Owed until the pixels are looked at; a whole copy may cover it first.
+            fillOwed = true;
+            owedValue = bltFx->dwFillColor;
+            stamp = NextStamp();
+            return DD_OK;
+        }
+        Settle();
         uint32_t bytes = format.BytesPerPixel();
         FillPixels(pixels + dest.top * pitch + dest.left * static_cast<int32_t>(bytes), pitch,
                    dest.right - dest.left, dest.bottom - dest.top, bytes, bltFx->dwFillColor);
+        Touch(dest.left, dest.top, dest.right, dest.bottom);
         return DD_OK;
     }
     Surface* source = AsSurface(sourceInterface);
@@ -165,7 +296,8 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
                          RECT* sourceRect, DWORD trans) {
     Surface* source = AsSurface(sourceInterface);
     if (!source) return DDERR_INVALIDPARAMS;
-    RECT from = sourceRect ? *sourceRect : WholeRect(*source);
+    RECT whole = WholeRect(*source);
+    const RECT& from = sourceRect ? *sourceRect : whole;
     if (!RectInside(from, source->width, source->height)) return DDERR_INVALIDRECT;
     int32_t copyWidth = from.right - from.left, copyHeight = from.bottom - from.top;
     if (x > static_cast<DWORD>(width) || y > static_cast<DWORD>(height) ||
@@ -176,6 +308,15 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
         if (HRESULT usable = source->CheckUsable(); usable != DD_OK) return usable;
     if (source->format.bitCount != format.bitCount) return DDERR_INVALIDPIXELFORMAT;
 
+    DDCOLORKEY key;
+    bool keyed = (trans & DDBLTFAST_SRCCOLORKEY) && source->SourceKey(&key);
+    source->Settle();
+    if (source != this && !keyed && x == 0 && y == 0 && copyWidth == width &&
+        copyHeight == height && source->width == width && source->height == height) {
+        CopyWhole(source);
+        return DD_OK;
+    }
+    Settle();
     uint32_t bytes = format.BytesPerPixel();
     uint8_t* to = pixels + static_cast<int32_t>(y) * pitch + static_cast<int32_t>(x * bytes);
     const uint8_t* start =
@@ -189,13 +330,23 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* sourceInterface,
         CopyPixels(copy.data(), sourcePitch, start, pitch, copyWidth, copyHeight, bytes);
         start = copy.data();
     }
-    DDCOLORKEY key;
-    if ((trans & DDBLTFAST_SRCCOLORKEY) && source->SourceKey(&key))
-        CopyKeyedPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes,
-                        source->format.ColorBits(), key.dwColorSpaceLowValue,
-                        key.dwColorSpaceHighValue);
-    else
+    if (keyed) {
+        uint8_t* marks = likeness.source ? likeness.marks.data() +
+                                               static_cast<size_t>(y) * MarksPitch()
+                                         : nullptr;
+        if (bytes == 4 && source != this)
+            CopyKeyedRows(source, from, to, start, key, marks, static_cast<int32_t>(x * bytes));
+        else
+            CopyKeyedPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes,
+                            source->format.ColorBits(), key.dwColorSpaceLowValue,
+                            key.dwColorSpaceHighValue, marks, MarksPitch(),
+                            static_cast<int32_t>(x * bytes));
+        stamp = NextStamp();
+    } else {
         CopyPixels(to, pitch, start, sourcePitch, copyWidth, copyHeight, bytes);
+        Touch(static_cast<int32_t>(x), static_cast<int32_t>(y),
+              static_cast<int32_t>(x) + copyWidth, static_cast<int32_t>(y) + copyHeight);
+    }
     return DD_OK;
 }
 
@@ -204,9 +355,12 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD) {
     if (targetOverride && AsSurface(targetOverride) != backBuffer) return DDERR_INVALIDPARAMS;
     if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
     if (HRESULT usable = backBuffer->CheckUsable(); usable != DD_OK) return usable;
-    uint8_t* shown = backBuffer->pixels;
-    backBuffer->pixels = pixels;
-    pixels = shown;
+    Settle();
+    backBuffer->Settle();
+    std::swap(pixels, backBuffer->pixels);
+    std::swap(likeness, backBuffer->likeness);
+    stamp = NextStamp();
+    backBuffer->stamp = NextStamp();
     PresentedFrame frame = {pixels,          pitch,           width,
                             height,          format.bitCount, format.redMask,
                             format.greenMask, format.blueMask,
@@ -225,11 +379,14 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2* wanted, IDirectDrawSurface7** atta
     return DD_OK;
 }
 
-HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
+HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     RECT area = rect ? *rect : WholeRect(*this);
     if (!RectInside(area, width, height)) return DDERR_INVALIDRECT;
     if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
+    Settle();
+    // What a writable lock's holder does to the pixels cannot be followed.
+    if (!(flags & DDLOCK_READONLY)) Forget();
     locked = true;
     *desc = {};
     desc->dwSize = sizeof(DDSURFACEDESC2);
