@@ -39,3 +39,7 @@ BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
 
 # The play backend's window, input and audio (platform/sdl/).
 BUILD_PACKAGES+=(libsdl2-dev)
+
+# The game in its real window under Xvfb (tests/xvfb/): the X server, xdotool for its input,
+# xwd and xwininfo for screenshots and windows, and the core fonts of SDL's message box.
+XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils xfonts-base)
