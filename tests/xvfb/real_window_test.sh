@@ -86,19 +86,24 @@ cell() { ask cells "$1" | awk '{print $3, $4}'; }
 share() { ask match "$1" | awk '{print $3}'; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
-# until LIMIT WHAT TEST...: takes a screenshot and runs TEST every 50 ms until it succeeds;
-# the run fails after LIMIT seconds or when the game ends first.
+# seen_within LIMIT TEST...: takes a screenshot and runs TEST every 50 ms until it succeeds;
+# false after LIMIT seconds. The run fails when the game ends first.
+seen_within() {
+    local deadline=$(($(ms) + $1 * 1000))
+    shift
+    while :; do
+        running || fail "the game ended while waiting for: $*"
+        shot
+        "$@" && return 0
+        [ "$(ms)" -gt "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+# until_seen LIMIT WHAT TEST...: the same, and the run fails after LIMIT seconds.
 until_seen() {
     local limit=$1 what=$2
     shift 2
-    local deadline=$(($(ms) + limit * 1000))
-    while :; do
-        running || fail "the game ended while waiting for $what"
-        shot
-        "$@" && return 0
-        [ "$(ms)" -gt "$deadline" ] && fail "no $what within ${limit}s"
-        sleep 0.05
-    done
+    seen_within "$limit" "$@" || fail "no $what within ${limit}s"
 }
 
 # xdotool, its complaints about the bare server's focus kept in a log.
@@ -132,32 +137,32 @@ score() { number 10 10; }
 high_score() { number 350 560; }
 pointer() { cell 209 | head -1; }
 
-# point_at X Y: moves the game's pointer (cell 209, drawn at the mouse's position) to (X, Y).
+# point_at X Y: moves the game's pointer (cell 209, drawn at the mouse's position) to (X, Y) with
+# one relative motion of the X pointer, which the game must take one to one.
+pointer_at() { [ "$(pointer)" = "$1 $2" ]; }
 point_at() {
-    local tries px py
-    for tries in 1 2 3 4 5 6; do
-        shot
-        read -r px py <<<"$(pointer)"
-        [ -n "$px" ] || fail "no pointer on the title"
-        [ "$px" -eq "$1" ] && [ "$py" -eq "$2" ] && return 0
-        xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
-        sleep 0.15
-    done
-    fail "the pointer stays at $px $py, not $1 $2"
+    local px py
+    shot
+    read -r px py <<<"$(pointer)"
+    [ -n "$px" ] || fail "no pointer on the title"
+    xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
+    until_seen 2 "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
+        pointer_at "$1" "$2"
 }
 
-# steer_to X: moves the ship (cell 185 at y 568, under the mouse) to x X.
+# ship_back: waits for the ship, which is away while it explodes after a hit (until its last
+# particle has left the screen).
+ship_shown() { [ -n "$(ship_x)" ]; }
+ship_back() { until_seen 10 "ship" ship_shown; }
+
+# steer_to X: moves the ship (cell 185 at y 568, at the mouse's x) to x X the same way.
+ship_at() { [ "$(ship_x)" = "$1" ]; }
 steer_to() {
-    local tries x
-    for tries in 1 2 3 4 5 6; do
-        shot
-        x=$(ship_x)
-        [ -n "$x" ] || fail "no ship to steer"
-        [ "$x" -eq "$1" ] && return 0
-        xdo mousemove_relative -- $(($1 - x)) 0
-        sleep 0.15
-    done
-    fail "the ship stays at $x, not $1"
+    local x
+    ship_back
+    x=$(ship_x)
+    xdo mousemove_relative -- $(($1 - x)) 0
+    until_seen 2 "ship at $1 after a motion of $(($1 - x)) from $x" ship_at "$1"
 }
 
 # 1. The sound question, SDL's own box, answered with Return ("Ja").
@@ -194,38 +199,17 @@ until_seen 2 "three ships at the start" three_ships
 [ "$(score)" = 0 ] || fail "play begins with the score $(score)"
 log "play ($(share "$backdrop") of the playfield)"
 
-# 4. The first wave comes after the banner; then the left button fires a shot (cell 186),
-# until one has hit (the score rises).
+# 4. The first wave comes after the banner. The enemies fire once the player has, so the ship
+# may be hit from then on: each step below waits for it to be back.
 # any_cell FIRST LAST: the places of cells FIRST..LAST shown now, as "cell N X Y" lines.
-any_cell() { local n queries=(); for ((n = $1; n <= $2; ++n)); do queries+=(cells "$n"); done; ask "${queries[@]}"; }
-enemies() { [ -n "$(any_cell 0 19)" ]; }    # the first wave is of kind 0, cells 0..19
+any_cell() {
+    local n queries=()
+    for ((n = $1; n <= $2; ++n)); do queries+=(cells "$n"); done
+    ask "${queries[@]}"
+}
+enemies() { [ -n "$(any_cell 0 19)" ]; } # the first wave is of kind 0, cells 0..19
 shot_flying() { [ -n "$(cell 186)" ]; }
 no_shot_flying() { [ -z "$(cell 186)" ]; }
-until_seen 20 "first wave" enemies
-log "first wave"
-steer_to 416
-for attempt in 1 2 3 4 5 6 7 8; do
-    click 1
-    until_seen 3 "shot of the left button" shot_flying
-    [ "$attempt" -eq 1 ] && keep 04-shot
-    until_seen 3 "shot to end" no_shot_flying
-    shot
-    [ "$(score)" != 0 ] && break
-done
-[ "$(score)" != 0 ] || fail "eight shots hit nothing"
-log "left button fires, score $(score)"
-
-# The right button is the triple shot, which needs ammunition earned by 100 kills: it must not
-# fire a single shot. The middle button raises the shield (cells 160..179 around the ship), for
-# which the kill above has earned energy.
-xdo mousedown 3
-for _ in 1 2 3 4 5 6; do
-    shot
-    [ -n "$(cell 186)" ] && fail "the right button fired a single shot"
-    sleep 0.05
-done
-xdo mouseup 3
-xdo mousedown 2
 # The ship is drawn over the shield: only the ring around it shows.
 shield_up() {
     local x n queries=()
@@ -234,37 +218,72 @@ shield_up() {
     for ((n = 160; n <= 179; ++n)); do queries+=(at "$n" "$x" 568 185); done
     ask "${queries[@]}" | grep -q ' 1$'
 }
-until_seen 3 "shield" shield_up
-keep 05-shield
-xdo mouseup 2
-log "right button holds fire, middle button raises the shield"
+until_seen 20 "first wave" enemies
+log "first wave"
+steer_to 416
+
+# The right button is the triple shot, which needs ammunition earned by 100 kills: it fires
+# nothing, in particular no single shot (cell 186).
+xdo mousedown 3
+seen_within 1 shot_flying && fail "the right button fired a single shot"
+xdo mouseup 3
+
+# The left button fires a shot; once one has hit (the score rises), the kill's energy lets the
+# middle button raise the shield (cells 160..179 around the ship). The energy goes at the next
+# pass of the animation through 0, which may come a few frames after the shield went up: the
+# screenshots of the first 0.3 s are taken back to back and looked at afterwards.
+fired=0
+shielded=0
+for round in $(seq 12); do
+    ship_back
+    before=$(score)
+    click 1
+    seen_within 2 shot_flying || continue
+    [ "$fired" -eq 0 ] && keep 04-shot
+    fired=1
+    until_seen 3 "shot to end" no_shot_flying
+    [ "$(score)" != "$before" ] || continue
+    ship_back
+    xdo mousedown 2
+    for ((n = 0; n < 20; ++n)); do xwd -root -silent >"$out/burst-$n.xwd" 2>/dev/null; done
+    xdo mouseup 2
+    for ((n = 0; n < 20 && shielded == 0; ++n)); do
+        cp "$out/burst-$n.xwd" "$now"
+        shield_up && shielded=1 && keep 05-shield
+    done
+    rm -f "$out"/burst-*.xwd
+    [ "$shielded" -eq 1 ] && break
+done
+[ "$fired" -eq 1 ] || fail "the left button fired no shot"
+[ "$shielded" -eq 1 ] || fail "no shield after $round kills"
+log "left button fires, score $(score); right button holds fire; middle button raises the shield"
 
 # 5. Switching away: another window (the root) takes the focus. The game stops drawing, so the
 # picture stands still while the formation would move, and the mouse no longer steers.
+# same_as_before: the picture equals the one of the previous call.
+same_as_before() {
+    local same=1
+    cmp -s "$now" "$out/before.xwd" && same=0
+    cp "$now" "$out/before.xwd"
+    return $same
+}
 steer_to 400
 xdo windowfocus "$root"
-sleep 0.3
-shot
-cp "$now" "$out/before.xwd"
+until_seen 3 "picture standing still" same_as_before
 xdo mousemove_relative -- -150 0
 sleep 0.3
 shot
-cmp -s "$now" "$out/before.xwd" || fail "the picture still changes while switched away"
-[ "$(ship_x)" = 400 ] || fail "the ship moved while switched away: $(ship_x)"
+same_as_before || fail "the picture still changes while switched away"
 keep 06-away
 log "switched away"
 
 # And back: the picture moves again and is whole (display memory restored), the mouse steers.
-# moving_again: the picture differs from the one before and shows the whole playfield.
-moving_again() {
-    local moved=1
-    ! cmp -s "$now" "$out/before.xwd" && is_play && moved=0
-    cp "$now" "$out/before.xwd"
-    return $moved
-}
+moving_again() { ! same_as_before && is_play; }
 xdo windowfocus "$win"
 until_seen 5 "play after switching back" moving_again
 rm -f "$out/before.xwd"
+ship_back
+[ "$(ship_x)" = 400 ] || fail "the motion while switched away moved the ship: $(ship_x)"
 steer_to 300
 keep 07-back
 log "switched back"
