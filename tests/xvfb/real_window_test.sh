@@ -5,7 +5,7 @@
 # item 1, play, shots of the left, right and middle buttons, a switch away and back, the ship's
 # three losses, game over, Escape, the title with the new high score, item 4 and exit status 0.
 # Every wait is a bounded poll of screenshots, and the game and the server run under timeout, so
-# that they end even when this script is killed. The screenshots of the run are kept in OUT as PNG files.
+# that they end even when this script is killed. The run's screenshots are kept in OUT as PNGs.
 # Exit status 0 on success, 1 on a failure, 77 (skipped) where Xvfb or the X tools are missing or
 # Xvfb cannot start.
 # Usage: real_window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
@@ -26,7 +26,10 @@ done
 rm -rf "$out"
 mkdir -p "$out/game"
 cp "$pack" "$out/game/shooter.pak"
-"$paktool" extract "$pack" "$out/pack" >/dev/null || { echo "FAIL: cannot extract the pack"; exit 1; }
+if ! "$paktool" extract "$pack" "$out/pack" >/dev/null; then
+    echo "FAIL: cannot extract the pack"
+    exit 1
+fi
 sheet=$out/pack/06.bmp    # the cell sheet
 title=$out/pack/01.bmp    # the title picture
 backdrop=$out/pack/05.bmp # the playfield
@@ -72,8 +75,10 @@ xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
 # unloaded before the check, so its blocks (and libdbus's, which SDL never shuts down) cannot be
 # told from the game's. The headless scenarios check the game's own leaks.
 export ASAN_OPTIONS=detect_leaks=0
-(cd "$out/game" && SDL_AUDIODRIVER=dummy exec timeout -k 5 "$RunLimit" "$shooter") \
-    >"$out/game.log" 2>&1 &
+# The X server above, whatever desktop this runs on.
+unset WAYLAND_DISPLAY
+(cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -k 5 "$RunLimit" \
+    "$shooter") >"$out/game.log" 2>&1 &
 game=$!
 log "Xvfb on $DISPLAY, shooter started"
 
@@ -191,6 +196,7 @@ log "title ($(share "$title") of the title picture)"
 # 3. Item 1, "Spiel starten": play begins with three ships and a score of 0.
 point_at 400 245
 click 1
+clicked=$(ms)
 play_with_ship() { is_play && [ -n "$(ship_x)" ]; }
 until_seen 10 "play" play_with_ship
 keep 03-play
@@ -219,7 +225,11 @@ shield_up() {
     ask "${queries[@]}" | grep -q ' 1$'
 }
 until_seen 20 "first wave" enemies
-log "first wave"
+# The banner takes 300 frames, 5 s at the 60 Hz the backend paces to where the display reports
+# no refresh rate; far less would mean frames that are not paced at all.
+banner=$(($(ms) - clicked))
+[ "$banner" -ge 4000 ] || fail "the banner took $banner ms: 300 frames unpaced"
+log "first wave, $banner ms after the click"
 steer_to 416
 
 # The right button is the triple shot, which needs ammunition earned by 100 kills: it fires
@@ -340,6 +350,6 @@ status=$?
 game=
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ -z "$(window_named NoName)" ] || fail "the window outlives the program"
-rm -f "$now"
+rm -rf "$now" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
 log "item 4: exit status 0"
 echo "real window: passed in $(ms) ms; screenshots in $out"

@@ -118,18 +118,18 @@ Image ReadBmp24(const std::string& path) {
         height <= 0 || height > 16384)
         Fail(path + ": not an uncompressed 24-bit BMP");
     size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (pixelsAt + rowBytes * static_cast<size_t>(height) > bytes.size()) Fail(path + ": cut short");
+    if (pixelsAt + rowBytes * static_cast<size_t>(height) > bytes.size())
+        Fail(path + ": cut short");
     Image image;
     image.width = width;
     image.height = height;
     image.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t* to = image.rgb.data();
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = &bytes[pixelsAt + rowBytes * static_cast<size_t>(topDown ? y : height - 1 - y)];
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 3;
-            image.rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-        }
+        size_t stored = static_cast<size_t>(topDown ? y : height - 1 - y);
+        const uint8_t* p = &bytes[pixelsAt + rowBytes * stored];
+        for (int32_t x = 0; x < width; ++x, p += 3)
+            *to++ = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
     }
     return image;
 }
@@ -140,13 +140,16 @@ Image ReadPng(const std::string& path) {
     if (!png_image_begin_read_from_file(&png, path.c_str())) Fail("cannot read " + path);
     png.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) Fail("cannot decode " + path);
+    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr))
+        Fail("cannot decode " + path);
     Image image;
     image.width = static_cast<int32_t>(png.width);
     image.height = static_cast<int32_t>(png.height);
     image.rgb.resize(bytes.size() / 3);
-    for (size_t i = 0; i < image.rgb.size(); ++i)
-        image.rgb[i] = uint32_t{bytes[i * 3]} << 16 | uint32_t{bytes[i * 3 + 1]} << 8 | bytes[i * 3 + 2];
+    for (size_t i = 0; i < image.rgb.size(); ++i) {
+        const uint8_t* p = &bytes[i * 3];
+        image.rgb[i] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    }
     return image;
 }
 
@@ -273,14 +276,17 @@ int main(int argc, char** argv) {
         };
         if (query == "cells") {
             int32_t cell = Number(argument(1));
-            for (auto [x, y] : FindCell(shot, sheet, cell)) std::printf("cell %d %d %d\n", cell, x, y);
+            for (auto [x, y] : FindCell(shot, sheet, cell))
+                std::printf("cell %d %d %d\n", cell, x, y);
             i += 1;
         } else if (query == "at") {
             int32_t cell = Number(argument(1)), x = Number(argument(2)), y = Number(argument(3));
             std::vector<CellPixel> pixels = OpaquePixels(sheet, cell);
+            // A query's name never starts with a digit: one that does is the covering cell.
             bool covered = i + 4 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 4][0]));
             if (covered) pixels = Uncovered(pixels, OpaquePixels(sheet, Number(argv[i + 4])));
-            std::printf("at %d %d %d %d\n", cell, x, y, !pixels.empty() && ShownAt(shot, pixels, x, y));
+            bool shown = !pixels.empty() && ShownAt(shot, pixels, x, y);
+            std::printf("at %d %d %d %d\n", cell, x, y, shown ? 1 : 0);
             i += covered ? 4 : 3;
         } else if (query == "digits") {
             int32_t x = Number(argument(1)), y = Number(argument(2));
