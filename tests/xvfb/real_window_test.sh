@@ -91,17 +91,19 @@ cell() { ask cells "$1" | awk '{print $3, $4}'; }
 share() { ask match "$1" | awk '{print $3}'; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
-# seen_within LIMIT TEST...: takes a screenshot and runs TEST every 50 ms until it succeeds;
-# false after LIMIT seconds. The run fails when the game ends first.
+# seen_within LIMIT TEST...: takes a screenshot and runs TEST every 50 ms (every 250 ms in waits
+# of 20 s or more, so as not to take the game's processor) until it succeeds; false after LIMIT
+# seconds. The run fails when the game ends first.
 seen_within() {
-    local deadline=$(($(ms) + $1 * 1000))
+    local deadline=$(($(ms) + $1 * 1000)) pause=0.05
+    [ "$1" -ge 20 ] && pause=0.25
     shift
     while :; do
         running || fail "the game ended while waiting for: $*"
         shot
         "$@" && return 0
         [ "$(ms)" -gt "$deadline" ] && return 1
-        sleep 0.05
+        sleep "$pause"
     done
 }
 # until_seen LIMIT WHAT TEST...: the same, and the run fails after LIMIT seconds.
