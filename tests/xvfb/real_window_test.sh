@@ -302,17 +302,17 @@ log "switched back"
 
 # 6. The ship goes under the enemies' shots (cell 187, falling 5 pixels a frame), and fires now
 # and then, since the enemies hold their fire after a loss until the player fires, until all
-# three ships are lost.
+# three ships are lost: the game-over letters (cell 202 is the A) appear. They are drawn last,
+# while the lives' icons may be hidden in part by the drifting backdrop items.
 last_fire=0
 deadline=$(($(ms) + 60000))
 while :; do
     running || fail "the game ended during play"
     [ "$(ms)" -gt "$deadline" ] && fail "three ships not lost within 60 s ($(lives) left)"
     shot
-    answer=$(ask cells 185 cells 187)
+    answer=$(ask cells 185 cells 187 cells 202)
+    grep -q '^cell 202 ' <<<"$answer" && break
     x=$(awk '$2 == 185 && $4 == 568 {print $3; exit}' <<<"$answer")
-    remaining=$(awk '$2 == 185 && $4 == 10' <<<"$answer" | wc -l)
-    [ "$remaining" -eq 0 ] && break
     if [ -n "$x" ]; then
         target=$(awk '$2 == 187 && $4 < 560 {print $4, $3}' <<<"$answer" | sort -n | tail -1 |
                  awk '{print $2}')
@@ -334,6 +334,7 @@ letters_landed() {
 }
 until_seen 40 "game over" letters_landed
 keep 08-game-over
+[ "$(lives)" -eq 0 ] || fail "game over with $(lives) ships shown"
 final=$(score)
 [ "$final" != "?" ] || fail "no score shown at game over"
 hold_key Escape
