@@ -44,3 +44,7 @@ BUILD_PACKAGES+=(libsdl2-dev)
 
 # Memory checking of long autopilot runs (scripts/soak --valgrind).
 VALGRIND_PACKAGES=(valgrind)
+
+# The game in its real window under Xvfb (tests/xvfb/): the X server, xdotool for its input,
+# xwd and xwininfo for screenshots and windows, and the core fonts of SDL's message box.
+XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils xfonts-base)

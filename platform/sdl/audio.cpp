@@ -94,6 +94,16 @@ void KeepAudioOpen() {
     Open();
 }
 
+bool SuspendAudioOutput() {
+    if (Audio.device == 0) return false;
+    Close();
+    return true;
+}
+
+void ResumeAudioOutput() {
+    if (Audio.wanted && Audio.device == 0) Open();
+}
+
 void SdlPushAudioDeviceRemoved() {
     if (Audio.device == 0) return;
     SDL_Event event = {};

@@ -31,3 +31,9 @@ void AudioDeviceRemoved(SDL_AudioDeviceID device);
 
 // Called at every pump: retries a removed audio output that could not be reopened yet.
 void KeepAudioOpen();
+
+// Closes the audio output, ending its thread, until ResumeAudioOutput; false when none was open.
+bool SuspendAudioOutput();
+
+// Opens the audio output again after SuspendAudioOutput, if the program still wants it.
+void ResumeAudioOutput();

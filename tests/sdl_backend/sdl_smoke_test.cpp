@@ -4,6 +4,8 @@
 // without a display, the signals that end the process, and a machine without any display.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
@@ -482,6 +484,44 @@ TEST_F(SdlBackend, MessageBoxesWithoutADesktopAnswerZeroAtOnce) {
         << written;
     EXPECT_NE(written.find("\"Frage\" \"Mit Sound spielen?\" -> 0"), std::string::npos)
         << written;
+}
+
+// SDL's X11 box runs in a child forked from this process (even where it then finds no display).
+// A child forked while the audio thread holds a lock, the allocator's above all, can hang for
+// good: at the fork this thread is the only one, and the audio plays again afterwards.
+int ThreadsAtFork = 0;
+
+int ThreadCount() {
+    int threads = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ++threads;
+        closedir(tasks);
+    }
+    return threads;
+}
+
+TEST_F(SdlBackend, NoAudioThreadRunsWhileAMessageBoxIsUp) {
+    static const int registered = pthread_atfork([] { ThreadsAtFork = ThreadCount(); }, nullptr,
+                                                 nullptr);
+    ASSERT_EQ(registered, 0);
+    ASSERT_GT(BackendOpenAudio(), 0);
+    ASSERT_GE(ThreadCount(), 2) << "the audio output pulls on a thread of its own";
+    int32_t openings = SdlAudioOpenings();
+    ThreadsAtFork = 0;
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "Sound aktivieren ?", "Soundkarte gefunden", MB_YESNO);
+    testing::internal::GetCapturedStderr();
+    if (ThreadsAtFork == 0) GTEST_SKIP() << "this SDL shows its box without a child";
+    EXPECT_EQ(ThreadsAtFork, 1);
+    EXPECT_EQ(SdlAudioOpenings(), openings + 1);
+    EXPECT_GT(SdlAudioRate(), 0);
+
+    BackendCloseAudio();
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "Spiel startet ohne Sound", "Keine Soundkarte gefunden", MB_OK);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SdlAudioRate(), 0) << "an output the program closed stays closed";
 }
 
 // No display at all: the services behind video are missing, and nothing waits for one. SDL
