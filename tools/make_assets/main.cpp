@@ -49,7 +49,8 @@ void Report(const std::vector<Asset>& assets, size_t packSize) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string pack, extract, contact, mockup, pictures, icon, iconSize = "64";
+    std::string pack, extract, contact, mockup, pictures, icon, sizeText;
+    int iconSize = 64;
     bool report = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--icon") {
             ok = value(icon);
         } else if (arg == "--icon-size") {
-            ok = value(iconSize) && std::atoi(iconSize.c_str()) >= 16 && std::atoi(iconSize.c_str()) <= 1024;
+            ok = value(sizeText);
+            iconSize = std::atoi(sizeText.c_str());
+            ok = ok && iconSize >= 16 && iconSize <= 1024;
         } else if (arg == "--report") {
             report = true;
         } else if (!arg.empty() && arg[0] != '-' && pack.empty()) {
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool ok = true;
-    if (!icon.empty()) ok = WritePng(icon, DrawIcon(std::atoi(iconSize.c_str())));
+    if (!icon.empty()) ok = WritePng(icon, DrawIcon(iconSize));
     if (!needAssets) return ok ? 0 : 1;
 
     std::vector<Asset> assets = MakeAssets();
