@@ -11,10 +11,12 @@ BOOL DisableIfUsable(HWND window, LPARAM /*context*/) {
     DWORD thread = GetCurrentThreadId();
     if (GetWindowThreadProcessId(window, nullptr) == thread && IsWindowVisible(window) &&
         IsWindowEnabled(window) && window != GetForegroundWindow()) {
-        EnableWindow(window, FALSE);
+        // Without a node nothing could enable the window again, so it is left enabled.
         auto* node = static_cast<DisabledWindow*>(
             AddChainNode(DisabledWindowList, sizeof(DisabledWindow)));
-        if (node) *node = {thread, window};
+        if (!node) return TRUE;
+        *node = {thread, window};
+        EnableWindow(window, FALSE);
     }
     return TRUE;  // every window is looked at
 }

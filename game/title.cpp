@@ -27,6 +27,7 @@ struct Menu {
     int32_t showEnemies;
     int32_t showFireworks;
     int32_t hovering[4];  // per item: the pointer is over it, so its sound played already
+    int32_t awaitRelease;  // a sub-screen was left by a press that is still held
 };
 
 void NewGame() {
@@ -51,9 +52,20 @@ void AdvanceAnimation(int32_t wrapAt) {
     }
 }
 
-// One pass per frame while button 1 stays up at the end of a pass; at least one pass.
+// A sub-screen is opened by a press that is still held, so it ends at the first pass that
+// sees button 1 down after having seen it up: a click opens it, the next press closes it.
+bool SubScreenDone(int32_t* releaseSeen) {
+    if (MouseButton(1) == 0) {
+        *releaseSeen = 1;
+        return false;
+    }
+    return *releaseSeen != 0;
+}
+
+// One pass per frame until the next press of button 1; at least one pass.
 void RunEnemyScreen(Menu& menu) {
     constexpr int32_t Columns[4] = {80, 304, 496, 688};
+    int32_t releaseSeen = 0;
     do {
         menu.showEnemies = 0;
         ClearScreen(MakeRGB(0, 0, 0));
@@ -67,11 +79,13 @@ void RunEnemyScreen(Menu& menu) {
         UpdateTick();
         CurrentScreen = Screen::Enemies;
         FlipBuffers();
-    } while (MouseButton(1) == 0);
+    } while (!SubScreenDone(&releaseSeen));
+    menu.awaitRelease = 1;
 }
 
 // The particles of the fireworks stay in EnemyDebris and fly on into the next game.
 void RunFireworksScreen(Menu& menu) {
+    int32_t releaseSeen = 0;
     do {
         menu.showFireworks = 0;
         ClearScreen(MakeRGB(0, 0, 0));
@@ -86,11 +100,12 @@ void RunFireworksScreen(Menu& menu) {
         PollMouse();
         CurrentScreen = Screen::Fireworks;
         FlipBuffers();
-    } while (MouseButton(1) == 0);
+    } while (!SubScreenDone(&releaseSeen));
+    menu.awaitRelease = 1;
 }
 
-// One menu pass. Button 1 is read as a level and the selection stays set, so with the button
-// held the menu and a sub-screen alternate frame by frame.
+// One menu pass. Button 1 is read as a level and the selection stays set; only the press that
+// closed a sub-screen is not acted on again until it has been released.
 void MenuPass(Menu& menu) {
     ClearScreen(MakeRGB(0, 0, 0));
     PollKeyboard();
@@ -113,7 +128,8 @@ void MenuPass(Menu& menu) {
             menu.hovering[item - 1] = 0;
         }
     }
-    if (MouseButton(1) == 1) {
+    if (MouseButton(1) == 0) menu.awaitRelease = 0;
+    if (MouseButton(1) == 1 && menu.awaitRelease == 0) {
         switch (menu.selection) {
             case 1:
                 menu.leave = 1;

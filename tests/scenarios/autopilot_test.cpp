@@ -9,13 +9,13 @@
 
 namespace {
 
-// A short whole game (seed 11 loses its three lives quickly): the first title shows the gallery
+// A short whole game (seed 1 loses its three lives quickly): the first title shows the gallery
 // and the fireworks, the game is played to its end, Escape once the letters have landed leads
 // back to the title, and there the autopilot ends the program with "Beenden" (--quit-after).
 // Two runs side by side with the same seed give the same frames, trace and written script.
 TEST(Autopilot, PlaysAGameBackToTheTitleTheSameWayEveryTime) {
     const std::string options =
-        "--frames 20000 --autopilot 11 --quit-after 1000 --write-script written.txt";
+        "--frames 20000 --autopilot 1 --quit-after 1000 --write-script written.txt";
     std::future<GameRun> second = std::async(std::launch::async, [&] { return RunGame(options); });
     GameRun run = RunGame(options);
     GameRun again = second.get();

@@ -125,6 +125,28 @@ TEST(Determinism, TheSameOptionsAndScriptGiveTheSameTraceAndCaptures) {
     }
 }
 
+// A click on "Gegner" or "Feuerwerk" opens its screen, which stays after the release and ends
+// with the next press; the menu takes up button 1 again only once that press is released, so
+// item 1 under the held button starts no game. Each sub-screen's run ends with a menu frame.
+TEST(Menu, AClickOpensASubScreenUntilTheNextPress) {
+    const std::string script =
+        "560 moveto 400 315\n562 press 1\n566 release 1\n"                        // gallery
+        "600 press 1\n606 moveto 400 245\n610 release 1\n"                        // back
+        "620 moveto 400 385\n622 press 1\n624 release 1\n660 press 1\n663 release 1\n"  // fireworks
+        "680 moveto 400 245\n682 press 1\n684 release 1\n";                       // a game
+    GameRun run = RunGame("--frames 700 --seed 5", script, false);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.trace.size(), 700u);
+    auto expected = [](int frame) {
+        if (frame <= 553) return "intro";
+        if (frame >= 562 && frame <= 600) return "enemies";
+        if (frame >= 622 && frame <= 660) return "fireworks";
+        return frame >= 683 ? "play" : "title";
+    };
+    for (int frame = 1; frame <= 700; ++frame)
+        ASSERT_EQ(TraceScreen(run.trace[frame - 1]), expected(frame)) << frame;
+}
+
 // The animation tick compares tick counts by their signed difference, so it goes on evenly across
 // the change of sign of the tick count at 2^31; above it the first difference from LastTickTime 0
 // is negative, so ticking starts only once the count has wrapped at 2^32, and then goes on. The

@@ -34,7 +34,7 @@ constexpr int32_t KeySpace = 57;
 // A cell's opaque ring spans a little under 32 pixels; closer than this is a hit.
 constexpr int32_t HitReach = 34;
 
-enum class TitleStep { Choose, Aim, Hold, Rest, AimStart, Press, AimQuit, Quit };
+enum class TitleStep { Choose, Aim, Open, Watch, Close, Rest, AimStart, Press, AimQuit, Quit };
 
 struct Pilot {
     bool started = false;
@@ -168,12 +168,25 @@ void Title(int32_t frame, Want& want) {
     case TitleStep::Choose: break;
     case TitleStep::Aim:
         if (--P.wait <= 0) {
-            P.step = TitleStep::Hold;
+            P.step = TitleStep::Open;
+            P.wait = Between(2, 12);
+        }
+        break;
+    case TitleStep::Open:
+        // A click opens the screen, which stays until the next press.
+        want.button[0] = 1;
+        if (--P.wait <= 0) {
+            P.step = TitleStep::Watch;
             P.wait = Between(20, 240);
         }
         break;
-    case TitleStep::Hold:
-        // Held, the menu and its screen take turns frame by frame.
+    case TitleStep::Watch:
+        if (--P.wait <= 0) {
+            P.step = TitleStep::Close;
+            P.wait = Between(2, 12);
+        }
+        break;
+    case TitleStep::Close:
         want.button[0] = 1;
         if (--P.wait <= 0) {
             P.step = TitleStep::Rest;
