@@ -1,12 +1,12 @@
 #include "core/list.h"
 
-#include "game/game_state.h"
+#include "core/app_handles.h"
 #include "platform/heap.h"
 
 void CreateList(ListVariable& list, uint32_t payloadSize) {
     FreeList(list);
     LinkedList* header = static_cast<LinkedList*>(
-        HeapAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY, sizeof(LinkedList)));
+        HeapAlloc(AppHeap, HEAP_ZERO_MEMORY, sizeof(LinkedList)));
     if (!header) return;
     header->ElementSize = static_cast<uint32_t>(sizeof(ListElement)) + payloadSize;
     list.Header = header;
@@ -16,7 +16,7 @@ ListElement* InsertElement(ListVariable& list) {
     LinkedList* header = list.Header;
     if (!header) return nullptr;
     ListElement* element = static_cast<ListElement*>(
-        HeapAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY, header->ElementSize));
+        HeapAlloc(AppHeap, HEAP_ZERO_MEMORY, header->ElementSize));
     if (!element) return nullptr;
     ++header->Count;
     ListElement* current = list.Current;
@@ -73,7 +73,7 @@ void DeleteElement(ListVariable& list) {
         next->Prev = prev;
         list.Current = prev;
     }
-    HeapFree(GameState.AppHeap, 0, element);
+    HeapFree(AppHeap, 0, element);
 }
 
 int32_t CountElements(const ListVariable& list) { return list.Header ? list.Header->Count : 0; }
@@ -86,6 +86,6 @@ void ClearList(ListVariable& list) {
 void FreeList(ListVariable& list) {
     if (!list.Header) return;
     ClearList(list);
-    HeapFree(GameState.AppHeap, 0, list.Header);
+    HeapFree(AppHeap, 0, list.Header);
     list.Header = nullptr;
 }

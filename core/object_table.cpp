@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/game_state.h"
+#include "core/app_handles.h"
 #include "platform/heap.h"
 
 namespace {
@@ -28,12 +28,12 @@ bool InTable(const ObjectTable* table, int32_t number) {
 ObjectTable* CreateObjectTable(uint32_t recordSize, int32_t capacity, ObtainCallback obtain) {
     if (recordSize < sizeof(uint32_t) || capacity < 1) return nullptr;
     ObjectTable* table = static_cast<ObjectTable*>(
-        HeapAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY, sizeof(ObjectTable)));
+        HeapAlloc(AppHeap, HEAP_ZERO_MEMORY, sizeof(ObjectTable)));
     if (!table) return nullptr;
     size_t bytes = static_cast<size_t>(capacity) * recordSize;
-    table->Records = static_cast<uint8_t*>(HeapAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY, bytes));
+    table->Records = static_cast<uint8_t*>(HeapAlloc(AppHeap, HEAP_ZERO_MEMORY, bytes));
     if (!table->Records) {
-        HeapFree(GameState.AppHeap, 0, table);
+        HeapFree(AppHeap, 0, table);
         return nullptr;
     }
     table->RecordSize = recordSize;
@@ -48,7 +48,7 @@ void* ObtainObject(ObjectTable* table, int32_t number) {
     if (number >= table->Capacity) {
         int64_t capacity = int64_t{number} + table->GrowthStep;
         if (capacity > INT32_MAX) return nullptr;
-        void* grown = HeapReAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY, table->Records,
+        void* grown = HeapReAlloc(AppHeap, HEAP_ZERO_MEMORY, table->Records,
                                   static_cast<size_t>(capacity) * table->RecordSize);
         if (!grown) return nullptr;
         table->Records = static_cast<uint8_t*>(grown);

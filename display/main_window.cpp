@@ -1,9 +1,9 @@
 #include "display/main_window.h"
 
+#include "core/app_handles.h"
 #include "display/display_state.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "game/game_state.h"
 #include "platform/ddraw.h"
 #include "platform/gdi.h"
 #include "platform/library.h"
@@ -57,15 +57,15 @@ int32_t CreateMainWindow() {
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = MainWindowProc;
-        windowClass.hInstance = GameState.AppInstance;
-        windowClass.hIcon = LoadIconA(GameState.AppInstance, MAKEINTRESOURCEA(1));
+        windowClass.hInstance = AppInstance;
+        windowClass.hIcon = LoadIconA(AppInstance, MAKEINTRESOURCEA(1));
         windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         windowClass.lpszClassName = MainWindowClassName;
         if (!RegisterClassExA(&windowClass)) return 0;
         ClassRegistered = true;
     }
     MainWindow = CreateWindowExA(0, MainWindowClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                 nullptr, GameState.AppInstance, nullptr);
+                                 nullptr, AppInstance, nullptr);
     if (MainWindow) WindowCreated = true;
     return WindowCreated ? 1 : 0;
 }

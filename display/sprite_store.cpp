@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/app_handles.h"
 #include "display/display_state.h"
-#include "game/game_state.h"
 #include "platform/heap.h"
 
 ObjectTable* SpriteTable = nullptr;
@@ -169,7 +169,7 @@ bool ExpandRunLength(const uint8_t* image, size_t imageSize, const BmpHeader& he
 }
 
 void FreeBlock(void* block) {
-    if (block) HeapFree(GameState.AppHeap, 0, block);
+    if (block) HeapFree(AppHeap, 0, block);
 }
 
 // The row conversion of a load, chosen once from the screen depth and the source bit count.
@@ -296,7 +296,7 @@ int32_t SaveOne(int32_t, void* recordPointer, void*) {
         if (temporary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) == DD_OK) {
             uint32_t pitch = static_cast<uint32_t>(locked.lPitch);
             size_t bytes = size_t{pitch} * static_cast<size_t>(record->FullHeight);
-            saved = static_cast<uint8_t*>(HeapAlloc(GameState.AppHeap, 0, 4 + bytes));
+            saved = static_cast<uint8_t*>(HeapAlloc(AppHeap, 0, 4 + bytes));
             if (saved) {
                 std::memcpy(saved, &pitch, 4);
                 std::memcpy(saved + 4, locked.lpSurface, bytes);
@@ -376,7 +376,7 @@ void* CreateSpriteSurface(SpriteRecord* record, int32_t width, int32_t height, i
     if (mode == ModeMemory) {
         if (depth != 0 && depth != 8 && depth != MemorySpriteDepth) return nullptr;
         record->PixelBlock = static_cast<uint8_t*>(HeapAlloc(
-            GameState.AppHeap, 0, static_cast<size_t>(width) * static_cast<size_t>(height)));
+            AppHeap, 0, static_cast<size_t>(width) * static_cast<size_t>(height)));
         if (record->PixelBlock) record->Depth = MemorySpriteDepth;
         return record->PixelBlock;
     }
@@ -422,7 +422,7 @@ void* LoadSpriteWithMode(int32_t number, const uint8_t* image, size_t imageSize,
         // 3 bytes per pixel in rows of a 24-bit image, and a spare row.
         int32_t rowLength = header.width * 3 + header.width % 4;
         buffer = static_cast<uint8_t*>(
-            HeapAlloc(GameState.AppHeap, HEAP_ZERO_MEMORY,
+            HeapAlloc(AppHeap, HEAP_ZERO_MEMORY,
                       static_cast<size_t>(header.height + 1) * static_cast<size_t>(rowLength)));
         if (buffer) {
             if (!ExpandPalettedImage(image, imageSize, buffer, rowLength)) {

@@ -1,6 +1,12 @@
 #include "game/game_state.h"
 
+#include "core/app_handles.h"
+
 GameStateRecord GameState = {};
+
+// The runtime's view of the handles at the head of the record.
+HANDLE& AppHeap = GameState.AppHeap;
+HANDLE& AppInstance = GameState.AppInstance;
 
 #define GAME_STATE_FIELD(name) {#name, &GameStateRecord::name}
 const GameStateField GameStateFields[] = {

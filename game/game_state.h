@@ -1,7 +1,8 @@
 // The game's one global record, its six entity lists and the numbers of its media.
 //
 // GameState is zero-filled once as the program's first action; there is no other initialiser.
-// Its first two fields are process-wide handles that the runtime reads too. Every position is
+// Its first two fields are process-wide handles that the runtime reads too, through
+// core/app_handles.h. Every position is
 // the top-left corner of a 32 x 32 sheet cell on the 800 x 600 screen; flags hold 0 or 1.
 #pragma once
 

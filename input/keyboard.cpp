@@ -2,8 +2,8 @@
 // the device delivers them: bit 7 set while a key is down.
 #include "input/keyboard.h"
 
+#include "core/app_handles.h"
 #include "display/display_state.h"
-#include "game/game_state.h"
 #include "platform/heap.h"
 #include "platform/library.h"
 
@@ -31,7 +31,7 @@ DIDATAFORMAT KeyboardFormat = {};
 // end; without them the device refuses the format.
 void BuildKeyboardFormat() {
     auto* objects = static_cast<DIOBJECTDATAFORMAT*>(
-        HeapAlloc(GameState.AppHeap, 0, KeyCount * sizeof(DIOBJECTDATAFORMAT)));
+        HeapAlloc(AppHeap, 0, KeyCount * sizeof(DIOBJECTDATAFORMAT)));
     if (objects)
         for (DWORD i = 0; i < KeyCount; ++i)
             objects[i] = {&GUID_Key, i, DIDFT_OPTIONAL | DIDFT_BUTTON | DIDFT_MAKEINSTANCE(i), 0};
@@ -48,7 +48,7 @@ IDirectInput7* AcquireDirectInput() {
                 GetProcAddress(InputLibrary, "DirectInputCreateEx"));
             void* object = nullptr;
             if (create)
-                create(GameState.AppInstance, DIRECTINPUT_VERSION, IID_IDirectInput7A, &object,
+                create(AppInstance, DIRECTINPUT_VERSION, IID_IDirectInput7A, &object,
                        nullptr);
             DirectInput = static_cast<IDirectInput7*>(object);
         }

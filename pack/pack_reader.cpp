@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/game_state.h"
+#include "core/app_handles.h"
 #include "pack/unpack.h"
 #include "platform/file.h"
 #include "platform/heap.h"
@@ -18,7 +18,7 @@ uint32_t EntrySize = 0;
 bool PackDamaged = false;
 
 void FreeEntry() {
-    if (EntryBuffer) HeapFree(GameState.AppHeap, 0, EntryBuffer);
+    if (EntryBuffer) HeapFree(AppHeap, 0, EntryBuffer);
     EntryBuffer = nullptr;
     EntrySize = 0;
 }
@@ -71,29 +71,29 @@ uint8_t* ReadPackEntry() {
     FreeEntry();
     // Bytes that a damaged block leaves unwritten read as zero, not as whatever the heap held.
     const DWORD flags = unpacked == stored ? 0 : HEAP_ZERO_MEMORY;
-    uint8_t* entry = static_cast<uint8_t*>(HeapAlloc(GameState.AppHeap, flags, unpacked));
+    uint8_t* entry = static_cast<uint8_t*>(HeapAlloc(AppHeap, flags, unpacked));
     if (!entry) return SkipBytes(stored) ? nullptr : Damaged();
 
     if (unpacked == stored) {
         // A stored entry: its bytes are the content, whatever they begin with.
         if (!ReadExactly(entry, stored)) {
-            HeapFree(GameState.AppHeap, 0, entry);
+            HeapFree(AppHeap, 0, entry);
             return Damaged();
         }
     } else {
-        uint8_t* staging = static_cast<uint8_t*>(HeapAlloc(GameState.AppHeap, 0, stored));
+        uint8_t* staging = static_cast<uint8_t*>(HeapAlloc(AppHeap, 0, stored));
         if (!staging) {
-            HeapFree(GameState.AppHeap, 0, entry);
+            HeapFree(AppHeap, 0, entry);
             return SkipBytes(stored) ? nullptr : Damaged();
         }
         if (!ReadExactly(staging, stored)) {
-            HeapFree(GameState.AppHeap, 0, staging);
-            HeapFree(GameState.AppHeap, 0, entry);
+            HeapFree(AppHeap, 0, staging);
+            HeapFree(AppHeap, 0, entry);
             return Damaged();
         }
         // The entry is handed out whatever the block reports, as the game has always had it.
         UnpackBlock(staging, stored, entry, unpacked);
-        HeapFree(GameState.AppHeap, 0, staging);
+        HeapFree(AppHeap, 0, staging);
     }
     EntryBuffer = entry;
     EntrySize = unpacked;
