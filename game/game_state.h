@@ -2,8 +2,8 @@
 //
 // GameState is zero-filled once as the program's first action; there is no other initialiser.
 // Its first two fields are process-wide handles that the runtime reads too, through
-// core/app_handles.h. Every position is
-// the top-left corner of a 32 x 32 sheet cell on the 800 x 600 screen; flags hold 0 or 1.
+// core/app_handles.h. Every position is the top-left corner of a 32 x 32 sheet cell on the
+// 800 x 600 screen; flags hold 0 or 1.
 #pragma once
 
 #include <cstdint>
