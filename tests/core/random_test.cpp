@@ -94,6 +94,12 @@ TEST(MakeRGB, AddsTheComponents) {
     EXPECT_EQ(MakeRGB(255, 0, 0), 0xFFu);
     EXPECT_EQ(MakeRGB(1, 2, 3), 0x030201u);
     EXPECT_EQ(MakeRGB(255, 255, 255), 0xFFFFFFu);
+    // Out of range the components are added: OR or masking would give 0x1FFFF or 0xFFFF.
+    EXPECT_EQ(MakeRGB(0x1FF, 0x1FF, 0), 0x200FFu);
+    EXPECT_EQ(MakeRGB(256, 0, 0), 0x100u);
+    EXPECT_EQ(MakeRGB(256, 255, 0), 0x10000u);
+    EXPECT_EQ(MakeRGB(0, 0, 256), 0x1000000u);
+    EXPECT_EQ(MakeRGB(-1, 0, 0), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -59,6 +59,25 @@ TEST_F(TextDrawing, TextsStartAtTheirOwnPointInBlackUnlessColoured) {
     EXPECT_EQ(BackPixels(), Reference(4, 4, "A", 0, TRANSPARENT));
 }
 
+// Whatever draws next on the context without moving first starts at the origin, not behind
+// the last text.
+TEST_F(TextDrawing, TheCurrentPositionIsBackAtTheOriginAfterEachText) {
+    struct Case {
+        const char* text;
+    };
+    for (Case c : {Case{"AB"}, Case{""}, Case{nullptr}}) {
+        BeginTextDrawing(BackBufferTarget());
+        HDC dc = reinterpret_cast<HDC>(ScreenState.BackBufferAccess);
+        ASSERT_NE(dc, nullptr);
+        DrawTextAt(20, 9, c.text);
+        POINT position = {-1, -1};
+        MoveToEx(dc, 0, 0, &position);
+        EXPECT_EQ(position.x, 0) << (c.text ? c.text : "null");
+        EXPECT_EQ(position.y, 0) << (c.text ? c.text : "null");
+        EndTextDrawing();
+    }
+}
+
 TEST_F(TextDrawing, OpaqueModeFillsTheTextCells) {
     BeginTextDrawing(BackBufferTarget());
     SetDrawingMode(0);

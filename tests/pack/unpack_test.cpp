@@ -108,6 +108,32 @@ TEST_P(UnpackTest, EveryTokenKind) {
     }
 }
 
+// A long match's length gets a bonus by its distance; each side of each step of the table,
+// written by hand, so that the decoder is not checked against the packer's copy of it.
+TEST_P(UnpackTest, LongMatchLengthBonusOnEachSideOfEachStep) {
+    struct Case {
+        uint32_t distance;
+        uint32_t bonus;
+    };
+    const Case cases[] = {{127, 4},   {128, 0},   {638, 0},   {639, 1},
+                          {14334, 1}, {14335, 2}, {65535, 2}, {65536, 3}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.distance);
+        uint32_t runs = c.distance / 256 + 1;
+        // Offset width 8: high part distance / 256, as G - 3; low part the low byte. Length 2.
+        std::string bits = RawRun(runs) + " 01" + GammaCode(c.distance / 256 + 3) +
+                           BitsOf(c.distance % 256, 8) + GammaCode(2);
+        std::vector<uint8_t> expected = Ramp(256 * runs);
+        for (uint32_t i = 0; i < 2 + c.bonus; ++i)
+            expected.push_back(expected[expected.size() - c.distance]);
+        const std::vector<uint8_t> block =
+            BlockOfBits(uint32_t(expected.size()), 0, bits + EndMarker);
+        std::vector<uint8_t> out;
+        EXPECT_EQ(Decode(block, uint32_t(expected.size()), out), expected.size());
+        EXPECT_TRUE(out == expected);
+    }
+}
+
 TEST_P(UnpackTest, ChecksumIsTestedOverTheUnpackedSize) {
     const std::string abc = Width8 + Literal8('a') + Literal8('b') + Literal8('c') + EndMarker;
     std::vector<uint8_t> out;
