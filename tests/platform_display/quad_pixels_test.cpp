@@ -13,6 +13,8 @@
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/rasterizer.h"
+#include "platform/soft/texel_spans.h"
 #include "tests/platform_display/display_fixture.h"
 
 namespace {
@@ -284,8 +286,8 @@ protected:
         ASSERT_EQ(device->EndScene(), D3D_OK);
     }
 
-    // Each quad over a backdrop of noise, by the device and by the model; every pixel of the
-    // target must agree.
+    // Each quad over a backdrop of noise, by the model and by the device with every vector
+    // kind the processor has; every pixel of the target must agree.
     void ExpectModelPixels(const Picture& picture, const Drawing& drawing,
                            const std::vector<Quad>& quads, const Format& targetFormat,
                            bool explicitTextureFormat) {
@@ -294,18 +296,24 @@ protected:
             SCOPED_TRACE(testing::Message() << "quad at " << quad.x << ", " << quad.y << " size "
                                             << quad.width << " x " << quad.height << " alpha "
                                             << quad.alpha);
-            Picture expected = Noise(ScreenWidth, ScreenHeight, targetFormat, 7 + quad.alpha);
-            Upload(target, expected);
-            Draw(drawing, quad);
+            Picture backdrop = Noise(ScreenWidth, ScreenHeight, targetFormat, 7 + quad.alpha);
+            Picture expected = backdrop;
             ModelQuad(expected, picture, drawing, quad);
-            std::vector<uint32_t> drawn = Pixels(target);
-            ASSERT_EQ(drawn.size(), expected.pixels.size());
-            size_t differing = 0, first = 0;
-            for (size_t i = 0; i < drawn.size(); ++i)
-                if (drawn[i] != expected.pixels[i] && differing++ == 0) first = i;
-            EXPECT_EQ(differing, 0u) << "first at " << first % ScreenWidth << ", "
-                                     << first / ScreenWidth << ": " << std::hex << drawn[first]
-                                     << " instead of " << expected.pixels[first];
+            for (TexelKind kind : {TexelKind::Plain, TexelKind::Sse2, TexelKind::Avx2, TexelKind::Avx512}) {
+                if (!SetQuadTexelKind(kind)) continue;
+                SCOPED_TRACE(testing::Message() << "texel kind " << int(kind));
+                Upload(target, backdrop);
+                Draw(drawing, quad);
+                std::vector<uint32_t> drawn = Pixels(target);
+                ASSERT_EQ(drawn.size(), expected.pixels.size());
+                size_t differing = 0, first = 0;
+                for (size_t i = 0; i < drawn.size(); ++i)
+                    if (drawn[i] != expected.pixels[i] && differing++ == 0) first = i;
+                EXPECT_EQ(differing, 0u) << "first at " << first % ScreenWidth << ", "
+                                         << first / ScreenWidth << ": " << std::hex << drawn[first]
+                                         << " instead of " << expected.pixels[first];
+            }
+            SetQuadTexelKind(BestTexelKind());
         }
     }
 
