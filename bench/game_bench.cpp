@@ -8,9 +8,12 @@
 // - the same frame's blits, recorded on the way to the back buffer and replayed on SDL2's
 //   software blitter (surfaces of the same format, colour key with and without RLE) and on our
 //   display device alone. The replays must give our frame's pixels, except where the HUD texts
-//   are (SDL has no text).
-// Prints the frame as a share of its budget of 1/101 s and against SDL's blitter, and the
-// start-up time, with their goals.
+//   are (SDL has no text);
+// - the intro's 553 frames as the title draws them (clear, zoom, one 3D sprite with its alpha;
+//   no polls, no flips), the zoom's and the fade's frames apart, against a plain scalar loop
+//   that clears an 800 x 600 screen and blends a 598 x 598 picture onto it with one alpha.
+// Prints the frame as a share of its budget of 1/101 s and against SDL's blitter, the intro
+// against the loop, and the start-up time, with their goals.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -30,6 +33,8 @@
 #include "bench/median_reporter.h"
 #include "core/list.h"
 #include "core/random.h"
+#include "display/screen.h"
+#include "display/sprite3d.h"
 #include "display/display_state.h"
 #include "display/sprite_store.h"
 #include "game/frame_loop.h"
@@ -190,6 +195,84 @@ void BusyFrame(benchmark::State& state) {
         Clock::time_point start = Clock::now();
         RunFrame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+// ----- the intro ---------------------------------------------------------------------------
+
+constexpr int IntroFrames = 553, IntroZoomFrames = 299;
+
+// Frames first .. last (counted from 1) of the intro, drawn as the title draws them, with the
+// polls and flips left out; false if a scene could not be opened.
+bool DrawIntro(int first, int last) {
+    int32_t size = 0, alpha = 255;
+    int frame = 0;
+    do {
+        ++frame;
+        bool drawn = frame >= first && frame <= last;
+        if (drawn) ClearScreen(MakeRGB(0, 0, 0));
+        if (drawn && size < 600) ZoomSprite3D(Sprite3DIntro, size, size);
+        if (size >= 600) size = 600;
+        size += 2;
+        if (size >= 600) alpha -= 1;
+        if (alpha <= 1) alpha = 1;
+        if (!drawn) continue;
+        if (!Begin3D()) return false;
+        DisplaySprite3D(Sprite3DIntro, 400 - size / 2, 300 - size / 2, alpha);
+        End3D();
+    } while (alpha != 1);
+    return frame == IntroFrames;
+}
+
+void IntroPart(benchmark::State& state, int first, int last) {
+    if (!StartGameHere()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        if (!DrawIntro(first, last)) {
+            state.SkipWithError("no 3D scene");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void Intro(benchmark::State& state) { IntroPart(state, 1, IntroFrames); }
+void IntroZoom(benchmark::State& state) { IntroPart(state, 1, IntroZoomFrames); }
+void IntroFade(benchmark::State& state) { IntroPart(state, IntroZoomFrames + 1, IntroFrames); }
+
+// The yardstick: one frame of a plain loop, pixel by pixel and channel by channel, that clears
+// the screen and blends a picture of the faded intro's size onto it with a constant alpha.
+constexpr int PictureSize = 598;
+
+__attribute__((noinline)) void ClearAndBlend(uint32_t* screen, const uint32_t* picture,
+                                             uint32_t alpha) {
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) screen[i] = 0;
+    for (int y = 0; y < PictureSize; ++y)
+        for (int x = 0; x < PictureSize; ++x) {
+            uint32_t source = picture[y * PictureSize + x];
+            uint32_t& dest = screen[(y + 1) * ScreenWidth + 101 + x];
+            uint32_t blended = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t s = (source >> shift) & 0xFF, d = (dest >> shift) & 0xFF;
+                blended |= (s * alpha + d * (255 - alpha) + 127) / 255 << shift;
+            }
+            dest = blended;
+        }
+}
+
+void ClearAndBlendLoop(benchmark::State& state) {
+    std::vector<uint32_t> screen(size_t(ScreenWidth) * ScreenHeight);
+    std::vector<uint32_t> picture(size_t(PictureSize) * PictureSize);
+    uint32_t seed = 1;
+    for (uint32_t& pixel : picture) pixel = (seed = seed * 1664525 + 1013904223) >> 8;
+    uint32_t alpha = 254;
+    for (auto _ : state) {
+        ClearAndBlend(screen.data(), picture.data(), alpha);
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+        alpha = alpha > 1 ? alpha - 1 : 254;
     }
 }
 
@@ -529,6 +612,11 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("SdlColorKey", SdlColorKey),
                     benchmark::RegisterBenchmark("SdlColorKeyRle", SdlColorKeyRle)})
         b->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
+    for (auto* b : {benchmark::RegisterBenchmark("Intro", Intro),
+                    benchmark::RegisterBenchmark("IntroZoom", IntroZoom),
+                    benchmark::RegisterBenchmark("IntroFade", IntroFade),
+                    benchmark::RegisterBenchmark("ClearAndBlendLoop", ClearAndBlendLoop)})
+        b->Unit(benchmark::kMillisecond)->Repetitions(Repetitions)->ReportAggregatesOnly(true);
 
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
@@ -540,7 +628,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks(&reporter,
-                                      "^(BusyFrame|OurBlitsAlone|SdlColorKey)");
+                                      "^(BusyFrame|OurBlitsAlone|SdlColorKey|Intro|ClearAndBlend)");
     benchmark::Shutdown();
     LeavePackFolder();
 
@@ -559,6 +647,15 @@ int main(int argc, char** argv) {
                     m["SdlColorKey"], m["SdlColorKeyRle"], m["OurBlitsAlone"]);
         std::printf("busy frame / SDL best:        %.2f (goal: under 1.00)\n", frame / best);
         std::printf("our blits alone / SDL best:   %.2f\n", m["OurBlitsAlone"] / best);
+    }
+    if (m.count("Intro") && m.count("IntroZoom") && m.count("IntroFade") &&
+        m.count("ClearAndBlendLoop")) {
+        double frame = m["Intro"] / IntroFrames, loop = m["ClearAndBlendLoop"];
+        std::printf("\nintro: %.3f ms per frame over its %d frames (zoom %.3f ms, fade %.3f ms)\n",
+                    frame, IntroFrames, m["IntroZoom"] / IntroZoomFrames,
+                    m["IntroFade"] / (IntroFrames - IntroZoomFrames));
+        std::printf("plain loop, clear and blend: %.3f ms per frame\n", loop);
+        std::printf("intro frame / plain loop:     %.3f (goal: at most 0.5)\n", frame / loop);
     }
     return 0;
 }

@@ -2,6 +2,12 @@
 // in fixed point (1/256 pixel), so that the shared edge of two triangles of a quad belongs to
 // exactly one of them and blended quads show no seam. Texture coordinates and colours are
 // interpolated linearly in screen space, which is exact for the screen-aligned quads drawn here.
+//
+// The 3D sprites' quads (one vertex colour, the texture's axes along the screen's, whole texel
+// coordinates at the corners, 32-bit texels and pixels) take a quicker way to the very same
+// pixels: each row's run of inside pixels comes straight from the edge functions, the texel
+// columns are worked out once per triangle in exact integers, and the runs are keyed and
+// blended with constant factors by the vector code of texel_spans.h.
 #include "platform/soft/rasterizer.h"
 
 #include <algorithm>
@@ -11,6 +17,7 @@
 
 #include "platform/soft/display.h"
 #include "platform/soft/surface.h"
+#include "platform/soft/texel_spans.h"
 
 namespace {
 
@@ -97,6 +104,28 @@ int64_t FloorDiv(int64_t value, int64_t by) {
     return (value % by != 0 && (value < 0) != (by < 0)) ? quotient - 1 : quotient;
 }
 
+uint32_t BlendFactor(DWORD blend, uint32_t sourceAlpha) {
+    switch (blend) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_SRCALPHA: return sourceAlpha;
+    case D3DBLEND_INVSRCALPHA: return 255 - sourceAlpha;
+    default: return 255;
+    }
+}
+
+bool WholeByte(const Channel& channel) { return channel.width == 8 && channel.shift % 8 == 0; }
+
+// A triangle cut to the target: its pixels' rows and columns, and its edge functions (edge i
+// opposite vertex i) at the first pixel and per step along a row and down a column.
+struct Edges {
+    int64_t area;
+    int64_t left, right, top, bottom;
+    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    int64_t spanX, spanY;  // the uncut triangle's width and height, in 1/256 pixel
+};
+
+TexelKind SpanKind = BestTexelKind();
+
 class Device;
 
 class Direct3D final : public IDirect3D7 {
@@ -147,12 +176,14 @@ private:
         target->Release();
     }
     void FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
+    bool FillSpans(const Edges& edges, const double* u, const double* v, const Rgba& diffuse);
     Rgba Shade(double texelX, double texelY, const Layout& textureLayout, const Rgba& diffuse,
                bool* keyed) const;
 
     ULONG references = 1;
     Surface* target;             // counted
     Surface* texture = nullptr;  // counted
+    TexelColumns columns;
     bool inScene = false;
     // Render and stage states, with the device's defaults.
     bool alphaBlend = false;
@@ -342,19 +373,27 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
         area = -area;
     }
 
+    Edges edges;
+    edges.area = area;
     int64_t minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
     int64_t minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
-    int64_t left = std::max<int64_t>(FloorDiv(minX + SubPixel - 1, SubPixel), 0);
-    int64_t right = std::min<int64_t>(FloorDiv(maxX, SubPixel), target->Width() - 1);
-    int64_t top = std::max<int64_t>(FloorDiv(minY + SubPixel - 1, SubPixel), 0);
-    int64_t bottom = std::min<int64_t>(FloorDiv(maxY, SubPixel), target->Height() - 1);
+    edges.spanX = maxX - minX;
+    edges.spanY = maxY - minY;
+    int64_t left = edges.left = std::max<int64_t>(FloorDiv(minX + SubPixel - 1, SubPixel), 0);
+    int64_t right = edges.right = std::min<int64_t>(FloorDiv(maxX, SubPixel), target->Width() - 1);
+    int64_t top = edges.top = std::max<int64_t>(FloorDiv(minY + SubPixel - 1, SubPixel), 0);
+    int64_t bottom = edges.bottom =
+        std::min<int64_t>(FloorDiv(maxY, SubPixel), target->Height() - 1);
     if (left > right || top > bottom) return;
 
     // Edge i is opposite vertex i. A pixel centre on an edge counts only for top and left
     // edges: a top edge runs to the right along a row, a left edge runs upwards.
     const FixedPoint* from[3] = {&p[1], &p[2], &p[0]};
     const FixedPoint* to[3] = {&p[2], &p[0], &p[1]};
-    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    int64_t* bias = edges.bias;
+    int64_t* stepX = edges.stepX;
+    int64_t* stepY = edges.stepY;
+    int64_t* rowStart = edges.rowStart;
     int64_t startX = left * SubPixel, startY = top * SubPixel;
     for (int e = 0; e < 3; ++e) {
         int64_t dx = to[e]->x - from[e]->x, dy = to[e]->y - from[e]->y;
@@ -394,17 +433,10 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
     for (int k = 0; k < 4; ++k) colorStep[k] = weighted(channel[k], stepX);
     Rgba flatDiffuse = {static_cast<uint32_t>(channel[0][0]), static_cast<uint32_t>(channel[1][0]),
                         static_cast<uint32_t>(channel[2][0]), static_cast<uint32_t>(channel[3][0])};
+    if (flat && FillSpans(edges, u, v, flatDiffuse)) return;
     Layout targetLayout(target->Format());
     Layout textureLayout(texture ? texture->Format() : target->Format());
     uint32_t bytes = targetLayout.bytes;
-    auto factor = [](DWORD blend, uint32_t sourceAlpha) -> uint32_t {
-        switch (blend) {
-        case D3DBLEND_ZERO: return 0;
-        case D3DBLEND_SRCALPHA: return sourceAlpha;
-        case D3DBLEND_INVSRCALPHA: return 255 - sourceAlpha;
-        default: return 255;
-        }
-    };
     auto channelValue = [&](double numerator) {
         return static_cast<uint32_t>(std::clamp(numerator / areaValue + 0.5, 0.0, 255.0));
     };
@@ -428,8 +460,8 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
                     Rgba result = source;
                     if (alphaBlend) {
                         Rgba dest = Read(targetLayout, ReadPixel(at, bytes));
-                        uint32_t fs = factor(sourceBlend, source.a);
-                        uint32_t fd = factor(destBlend, source.a);
+                        uint32_t fs = BlendFactor(sourceBlend, source.a);
+                        uint32_t fd = BlendFactor(destBlend, source.a);
                         auto blend = [&](uint32_t s, uint32_t d) {
                             return std::min<uint32_t>((s * fs + d * fd + 127) / 255, 255);
                         };
@@ -448,6 +480,117 @@ void Device::FillTriangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DT
     }
 }
 
+bool Device::FillSpans(const Edges& edges, const double* u, const double* v,
+                       const Rgba& diffuse) {
+    // Texels straight from a texture in the target's 32-bit layout, with whole-byte channels.
+    if (!texture) return false;
+    const PixelFormat& targetFormat = target->Format();
+    const PixelFormat& textureFormat = texture->Format();
+    Layout layout(targetFormat), textureLayout(textureFormat);
+    if (layout.bytes != 4 || textureLayout.bytes != 4 || !WholeByte(layout.red) ||
+        !WholeByte(layout.green) || !WholeByte(layout.blue) ||
+        (layout.alpha.mask && !WholeByte(layout.alpha)) ||
+        textureFormat.redMask != targetFormat.redMask ||
+        textureFormat.greenMask != targetFormat.greenMask ||
+        textureFormat.blueMask != targetFormat.blueMask)
+        return false;
+    // The texel's colour as it is, and one alpha for the whole triangle.
+    bool white = diffuse.r == 255 && diffuse.g == 255 && diffuse.b == 255;
+    if (!(colorOp == D3DTOP_SELECTARG1 || (colorOp == D3DTOP_MODULATE && white))) return false;
+    uint32_t sourceAlpha = diffuse.a;
+    if (alphaOp != D3DTOP_SELECTARG2) {
+        if (textureLayout.alpha.mask) return false;
+        sourceAlpha = alphaOp == D3DTOP_SELECTARG1 ? 255 : Product(255, diffuse.a);
+    }
+    // Whole texel coordinates at the corners keep every sum of the general way a whole number
+    // below 2^50, which its doubles hold exactly; its quotient then rounds down as the exact
+    // one does.
+    double largest = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (u[i] != std::floor(u[i]) || v[i] != std::floor(v[i])) return false;
+        largest = std::max({largest, std::fabs(u[i]), std::fabs(v[i])});
+    }
+    double spanX = static_cast<double>(edges.spanX), spanY = static_cast<double>(edges.spanY);
+    if (6 * largest * (spanX * spanY + SubPixel * (spanX + spanY)) >= 0x1p50) return false;
+    int64_t wholeU[3], wholeV[3];
+    for (int i = 0; i < 3; ++i) {
+        wholeU[i] = static_cast<int64_t>(u[i]);
+        wholeV[i] = static_cast<int64_t>(v[i]);
+    }
+    auto weighted = [](const int64_t* values, const int64_t* weights) {
+        return weights[0] * values[0] + weights[1] * values[1] + weights[2] * values[2];
+    };
+    // The texture's axes along the screen's: u changes only along a row, v only down a column.
+    if (weighted(wholeU, edges.stepY) != 0 || weighted(wholeV, edges.stepX) != 0) return false;
+    int32_t count = static_cast<int32_t>(edges.right - edges.left + 1);
+    if (!columns.Reserve(target->Width())) return false;
+
+    // The column of each pixel of a row: the quotient u / area rounded down, stepped with its
+    // remainder, clamped to the texture.
+    int64_t area = edges.area;
+    int64_t uStart = weighted(wholeU, edges.rowStart), uStep = weighted(wholeU, edges.stepX);
+    int64_t quotient = FloorDiv(uStart, area), remainder = uStart - quotient * area;
+    int64_t quotientStep = FloorDiv(uStep, area), remainderStep = uStep - quotientStep * area;
+    int64_t lastColumn = texture->Width() - 1, lastRow = texture->Height() - 1;
+    int32_t* column = columns.Columns();
+    for (int32_t i = 0; i < count; ++i) {
+        column[i] = static_cast<int32_t>(std::clamp<int64_t>(quotient, 0, lastColumn));
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= area) {
+            remainder -= area;
+            ++quotient;
+        }
+    }
+    TexelKind kind = SpanKind;
+    columns.Plan(kind, count, texture->Width());
+
+    TexelBlend blend = {};
+    DDCOLORKEY key;
+    blend.keyed = colorKey && texture->SourceKey(&key);
+    blend.colorBits = textureFormat.ColorBits();
+    if (blend.keyed) {
+        blend.low = key.dwColorSpaceLowValue & blend.colorBits;
+        blend.high = key.dwColorSpaceHighValue & blend.colorBits;
+    }
+    blend.sourceBits = textureFormat.redMask | textureFormat.greenMask | textureFormat.blueMask;
+    blend.sourceAlpha = Narrow(sourceAlpha, layout.alpha);
+    blend.destBits = blend.sourceBits | layout.alpha.mask;
+    blend.sourceFactor = alphaBlend ? BlendFactor(sourceBlend, sourceAlpha) : 255;
+    blend.destFactor = alphaBlend ? BlendFactor(destBlend, sourceAlpha) : 0;
+
+    // Each row's run of inside pixels, from the edge functions at its first pixel.
+    int64_t rowStart[3] = {edges.rowStart[0], edges.rowStart[1], edges.rowStart[2]};
+    for (int64_t y = edges.top; y <= edges.bottom; ++y) {
+        int64_t first = 0, last = count - 1;
+        for (int e = 0; e < 3; ++e) {
+            int64_t value = rowStart[e] + edges.bias[e], step = edges.stepX[e];
+            if (step > 0 && value < 0)
+                first = std::max(first, (-value - 1) / step + 1);
+            else if (step < 0)
+                last = value < 0 ? -1 : std::min(last, value / -step);
+            else if (step == 0 && value < 0)
+                last = -1;
+        }
+        if (first <= last) {
+            int64_t row = std::clamp<int64_t>(FloorDiv(weighted(wholeV, rowStart), area), 0, lastRow);
+            BlendTexelRun(kind, blend, columns,
+                          reinterpret_cast<uint32_t*>(target->Pixels() + y * target->Pitch()) +
+                              edges.left,
+                          reinterpret_cast<const uint32_t*>(texture->Pixels() + row * texture->Pitch()),
+                          static_cast<int32_t>(first), static_cast<int32_t>(last));
+        }
+        for (int e = 0; e < 3; ++e) rowStart[e] += edges.stepY[e];
+    }
+    return true;
+}
+
 }  // namespace
+
+bool SetQuadTexelKind(TexelKind kind) {
+    if (!HasTexelKind(kind)) return false;
+    SpanKind = kind;
+    return true;
+}
 
 IDirect3D7* CreateDirect3D(Display* display) { return new (std::nothrow) Direct3D(display); }

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "platform/d3d.h"
+#include "platform/soft/texel_spans.h"
 
 class Display;
 
 // The 3D interface of the display object (counted once), or null when memory ran out.
 IDirect3D7* CreateDirect3D(Display* display);
+
+// For tests: the vector kind that the quick way for the 3D sprites' quads runs with (the best
+// the processor has, unless set); false, and nothing changes, when the processor lacks it.
+bool SetQuadTexelKind(TexelKind kind);
