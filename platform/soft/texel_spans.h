@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-
 // How a texel meets the pixel under it.
 struct TexelBlend {
     bool keyed;                     // texels whose colour bits lie in low .. high are cut out
