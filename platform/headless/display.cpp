@@ -1,5 +1,6 @@
 // The display of the headless backend: nothing is shown; a presented frame is counted, captured
-// when asked for, and moves the virtual clock to the next refresh, as a vertical retrace would.
+// when asked for, moves the virtual clock to the next refresh, as a vertical retrace would, and
+// ends its pass.
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
@@ -35,9 +36,9 @@ void HeadlessSetMonitorFrequency(uint32_t hertz) { Settings.monitorFrequency = h
 void HeadlessSetPresentHook(HeadlessPresentHook hook) { PresentHook = hook; }
 
 void BackendPresentFrame(const PresentedFrame& frame) {
-    CountPresentedFrame();
-    CaptureFrame(frame, HeadlessPresentedFrames());
+    CaptureFrame(frame, PassUnderWay());
     HeadlessAdvanceToNextRefresh();
+    CountPresentedFrame();  // the runner may end the run here
     if (PresentHook) PresentHook(HeadlessPresentedFrames());
 }
 

@@ -212,6 +212,54 @@ TEST_F(SwitchingAway, LostScreenGivesEverySpriteItsPixelsBack) {
     EXPECT_EQ(BackPixel(12, 6), Pattern(12, 6));
 }
 
+// However the events of a switch come batched, the sprites' pixels are saved before display
+// memory goes, and the recovery gives every sprite back byte for byte.
+TEST_F(SwitchingAway, AQuickSwitchGivesEverySpriteItsPixelsBackToo) {
+    struct Case {
+        const char* what;
+        bool tabReleased;  // with the switch, before it
+        bool backLater;    // after a flip in the background
+    };
+    const Case cases[] = {
+        {"away and back before the next flip", false, false},
+        {"Tab released, away and back before the next flip", true, false},
+        {"back after a flip in the background", false, true},
+    };
+    for (const Case& c : cases) {
+        Open(64, 48, 32);
+        std::vector<std::vector<uint32_t>> before;
+        for (int32_t number : {0, 1, 2}) {
+            std::vector<uint8_t> image = MakeBmp({8 + number, 5, 24}, Pattern);
+            ASSERT_NE(LoadSpriteWithMode(number, image.data(), image.size(),
+                                         number == 2 ? ModeTexture : 0),
+                      nullptr);
+            before.push_back(SpritePixels(number));
+        }
+        HeadlessKey(0x0F, true);  // Tab held
+        FlipBuffers();
+        int32_t frames = HeadlessPresentedFrames();
+        if (c.tabReleased) HeadlessKey(0x0F, false);
+        HeadlessSwitchAway();
+        if (c.backLater) {
+            FlipBuffers();
+            EXPECT_EQ(ScreenState.ScreenActive, 0) << c.what;
+        }
+        HeadlessSwitchBack();
+        FlipBuffers();
+        EXPECT_EQ(ScreenState.ScreenActive, 1) << c.what;
+        EXPECT_EQ(HeadlessPresentedFrames(), frames) << c.what << ": the lost frame is not shown";
+        for (int32_t number : {0, 1, 2}) {
+            EXPECT_EQ(SpritePixels(number), before[static_cast<size_t>(number)])
+                << c.what << ", sprite " << number;
+            EXPECT_EQ(Sprite(number)->SavedPixels, nullptr) << c.what << ", sprite " << number;
+        }
+        FlipBuffers();
+        EXPECT_EQ(HeadlessPresentedFrames(), frames + 1) << c.what;
+        HeadlessKey(0x0F, false);
+        EndSpriteSystem();
+    }
+}
+
 TEST_F(SwitchingAway, TabReleaseSavesBeforeTheDeactivation) {
     Open(64, 48, 32);
     std::vector<uint8_t> image = MakeBmp({4, 4, 24}, Pattern);
