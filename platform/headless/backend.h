@@ -37,7 +37,7 @@ void ResetHeadlessInput();
 void ResetHeadlessDesktop();
 struct PresentedFrame;
 
-// Puts the display back to its defaults: masks, monitor frequency, no capture.
+// Puts the display back to its defaults: masks, monitor frequency, no lock refused, no capture.
 void ResetHeadlessDisplay();
 
 // Writes the frame as the capture of the given pass, if one is due.

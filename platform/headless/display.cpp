@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/surface.h"
 
 namespace {
 
@@ -22,8 +23,11 @@ HeadlessPresentHook PresentHook = nullptr;
 void ResetHeadlessDisplay() {
     Settings = Defaults;
     PresentHook = nullptr;
+    RefuseNextLocks(0);
     ResetCapture();
 }
+
+void HeadlessRefuseLocks(int32_t count) { RefuseNextLocks(count); }
 
 void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask) {
     if ((bitCount == 24 || bitCount == 32) && (mask == 0x00FF0000 || mask == 0x000000FF))

@@ -19,10 +19,10 @@ constexpr int64_t HeadlessDefaultCounterStep = 1000;    // 100 us per counter re
 constexpr int64_t HeadlessRefreshRate = 60;
 
 // Back to the defaults: clock at the default start, default frequency and step, no service
-// failing, no frame presented, no pass and no pass hooks, no sound playing or kept, no sound call counted; no window, class
-// or queued message, the program in the foreground, the cursor shown and free, no key or button
-// down, no input script, Yes to every question, no message box recorded; the display's defaults
-// and no capture.
+// failing, no frame presented, no pass and no pass hooks, no sound playing or kept, no sound
+// call counted; no window, class or queued message, the program in the foreground, the cursor
+// shown and free, no key or button down, no input script, Yes to every question, no message box
+// recorded; the display's defaults, no lock refused and no capture.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -190,6 +190,10 @@ void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask);
 // The refresh rate the display reports; 0 makes it unknown, so the monitor frequency query
 // fails. The presentation's pacing stays at 60 Hz either way.
 void HeadlessSetMonitorFrequency(uint32_t hertz);
+
+// The next count locks of any surface fail with DDERR_SURFACEBUSY, as while someone else holds
+// the surface; 0 ends a refusal still pending. For tests of what a failed lock leaves behind.
+void HeadlessRefuseLocks(int32_t count);
 
 // Writes the frame of every every-th pass (passes every, 2 * every, ...), when it is presented, as
 // dir/frame-NNNNNN.png, NNNNNN the pass, converted from the mode's format to 8-bit RGB. The

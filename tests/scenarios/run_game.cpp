@@ -81,13 +81,14 @@ std::string TraceScreen(const std::string& line) {
 
 bool TracePresented(const std::string& line) {
     if (line.find("\"presented\": true") != std::string::npos) return true;
-    if (line.find("\"presented\": false") == std::string::npos) ADD_FAILURE() << "no field presented";
+    if (line.find("\"presented\": false") == std::string::npos)
+        ADD_FAILURE() << "no field presented";
     return false;
 }
 
 std::string WithoutPresented(const std::string& line) {
     std::string out = line;
-    for (const char* field : {"\"presented\": true, ", "\"presented\": false, "})
+    for (const char* field : {", \"presented\": true", ", \"presented\": false"})
         if (size_t at = out.find(field); at != std::string::npos) out.erase(at, std::strlen(field));
     return out;
 }

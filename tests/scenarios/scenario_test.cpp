@@ -349,7 +349,8 @@ TEST(SwitchingAway, AQuickSwitchOnTheTitleLeavesThePictureAsItWas) {
             EXPECT_TRUE(ReadWhole(run.folder + name) == before) << c.what << ", frame " << frame;
         }
         for (int frame = 1; frame <= 600; ++frame)
-            EXPECT_EQ(TracePresented(run.trace[frame - 1]), frame < 570 || frame > c.lastUnpresented)
+            EXPECT_EQ(TracePresented(run.trace[frame - 1]),
+                      frame < 570 || frame > c.lastUnpresented)
                 << c.what << ", frame " << frame;
     }
 }
@@ -384,7 +385,8 @@ TEST(SwitchingAway, AQuickSwitchDuringPlayChangesNothingButTheLostFrame) {
             std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
             std::string shown = ReadWhole(run.folder + name);
             EXPECT_FALSE(shown.empty()) << flickers[i] << ", frame " << frame;
-            EXPECT_TRUE(shown == ReadWhole(plain.folder + name)) << flickers[i] << ", frame " << frame;
+            EXPECT_TRUE(shown == ReadWhole(plain.folder + name))
+                << flickers[i] << ", frame " << frame;
         }
     }
 }

@@ -75,9 +75,9 @@ LRESULT GameLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         message == WM_CLOSE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
         Messages.push_back({message, wParam});
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) KeptThisSwitch = false;
-    if ((message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ||
-        ((message == WM_KEYUP || message == WM_SYSKEYUP) && (wParam == VK_TAB || wParam == VK_MENU)))
-        KeepPixels();
+    bool switchKey = (message == WM_KEYUP || message == WM_SYSKEYUP) &&
+                     (wParam == VK_TAB || wParam == VK_MENU);
+    if (switchKey || (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)) KeepPixels();
     if (message == WM_CLOSE) return 0;  // the game ignores the desktop's close request
     return DefWindowProcA(window, message, wParam, lParam);
 }

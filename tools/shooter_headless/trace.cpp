@@ -108,13 +108,12 @@ std::string TraceFields(bool withLists) {
         }
         out += '}';
     }
-    out += "}\n";
     return out;
 }
 
 void WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields) {
     if (!out) return;
-    std::fprintf(out, "{\"frame\": %d, \"presented\": %s, ", pass, presented ? "true" : "false");
-    std::fputs(fields.c_str(), out);
+    std::fprintf(out, "{\"frame\": %d, %s, \"presented\": %s}\n", pass, fields.c_str(),
+                 presented ? "true" : "false");
     std::fflush(out);
 }

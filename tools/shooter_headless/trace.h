@@ -1,15 +1,14 @@
 // The headless runner's trace: one JSON object per pass (see platform/headless/headless.h) with
-// whether its frame was presented, the screen, every 32-bit field of GameState, the entity
-// lists' counts (and, if asked, their payloads) and the mouse module's view. Tools outside the
-// project read these field names; keep them.
+// the screen, every 32-bit field of GameState, the entity lists' counts (and, if asked, their
+// payloads), the mouse module's view and, last, whether the pass presented its frame. Tools
+// outside the project read these field names; keep them.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// What the program holds now, as the line's fields after "frame" and "presented": from
-// "screen" to the closing brace and the line's end.
+// What the program holds now, as the line's fields between "frame" and "presented".
 std::string TraceFields(bool withLists);
 
 // Writes the line of a pass to out, with the fields taken at its drain, and flushes it, so the
