@@ -34,10 +34,10 @@ bool RectInside(const RECT& rect, int32_t width, int32_t height) {
 
 RECT WholeRect(const Surface& surface) { return {0, 0, surface.Width(), surface.Height()}; }
 
+int32_t LocksToRefuse = 0;  // see RefuseNextLocks
+
 // Stamps of pixel contents: one counter for all surfaces, so that a surface made where another
 // was freed never carries a stamp that was seen before.
-int32_t LocksToRefuse = 0;
-
 uint64_t NextStamp() {
     static uint64_t last = 0;
     return ++last;

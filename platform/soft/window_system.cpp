@@ -553,6 +553,4 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height) {
 
 void ResetWindowSystem() { State() = WindowSystem(); }
 
-bool MessagesWaiting() { return !State().queue.empty(); }
-
 void SetQueueDrainedHook(void (*hook)()) { DrainedHook = hook; }

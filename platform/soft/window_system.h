@@ -37,9 +37,6 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height);
 // cursor shown, free and at (0, 0). The backend is not told.
 void ResetWindowSystem();
 
-// Whether messages wait in the queue, not yet taken by the program.
-bool MessagesWaiting();
-
 // Called each time a look for any message of any window, to be removed (the program's message
 // loop), finds none: the program has taken every message. Null for none; kept across
 // ResetWindowSystem.
