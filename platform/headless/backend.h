@@ -6,10 +6,18 @@
 // Puts the virtual clock back to its defaults.
 void ResetHeadlessClock();
 
-// Counts one presented frame; the presentation calls it once per frame shown.
+// The number of the pass under way: one more than the passes ended.
+int32_t PassUnderWay();
+
+// Counts one presented frame and ends its pass; the presentation calls it once per frame shown.
 void CountPresentedFrame();
 
-// Back to no frame presented.
+// Ends the pass under way, not presented, if its message loop has found the queue empty: the
+// program looks for messages or input again without having presented a frame. Every pump of
+// events calls it first.
+void EndPassIfDrained();
+
+// Back to no frame presented, no pass, no pass hooks.
 void ResetPresentedFrames();
 
 // Ticks per second of the virtual clock.
@@ -29,10 +37,10 @@ void ResetHeadlessInput();
 void ResetHeadlessDesktop();
 struct PresentedFrame;
 
-// Puts the display back to its defaults: masks, monitor frequency, no capture.
+// Puts the display back to its defaults: masks, monitor frequency, no lock refused, no capture.
 void ResetHeadlessDisplay();
 
-// Writes the frame as the capture of the given presented-frame number, if one is due.
+// Writes the frame as the capture of the given pass, if one is due.
 void CaptureFrame(const PresentedFrame& frame, int32_t number);
 
 // Back to no capture.

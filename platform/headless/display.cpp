@@ -1,8 +1,10 @@
 // The display of the headless backend: nothing is shown; a presented frame is counted, captured
-// when asked for, and moves the virtual clock to the next refresh, as a vertical retrace would.
+// when asked for, moves the virtual clock to the next refresh, as a vertical retrace would, and
+// ends its pass.
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/surface.h"
 
 namespace {
 
@@ -21,8 +23,11 @@ HeadlessPresentHook PresentHook = nullptr;
 void ResetHeadlessDisplay() {
     Settings = Defaults;
     PresentHook = nullptr;
+    RefuseNextLocks(0);
     ResetCapture();
 }
+
+void HeadlessRefuseLocks(int32_t count) { RefuseNextLocks(count); }
 
 void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask) {
     if ((bitCount == 24 || bitCount == 32) && (mask == 0x00FF0000 || mask == 0x000000FF))
@@ -35,9 +40,9 @@ void HeadlessSetMonitorFrequency(uint32_t hertz) { Settings.monitorFrequency = h
 void HeadlessSetPresentHook(HeadlessPresentHook hook) { PresentHook = hook; }
 
 void BackendPresentFrame(const PresentedFrame& frame) {
-    CountPresentedFrame();
-    CaptureFrame(frame, HeadlessPresentedFrames());
+    CaptureFrame(frame, PassUnderWay());
     HeadlessAdvanceToNextRefresh();
+    CountPresentedFrame();  // the runner may end the run here
     if (PresentHook) PresentHook(HeadlessPresentedFrames());
 }
 

@@ -19,10 +19,10 @@ constexpr int64_t HeadlessDefaultCounterStep = 1000;    // 100 us per counter re
 constexpr int64_t HeadlessRefreshRate = 60;
 
 // Back to the defaults: clock at the default start, default frequency and step, no service
-// failing, no frame presented, no sound playing or kept, no sound call counted; no window, class
-// or queued message, the program in the foreground, the cursor shown and free, no key or button
-// down, no input script, Yes to every question, no message box recorded; the display's defaults
-// and no capture.
+// failing, no frame presented, no pass and no pass hooks, no sound playing or kept, no sound
+// call counted; no window, class or queued message, the program in the foreground, the cursor
+// shown and free, no key or button down, no input script, Yes to every question, no message box
+// recorded; the display's defaults, no lock refused and no capture.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -56,8 +56,30 @@ void HeadlessSetServiceFailing(const char* service, bool failing);
 // Whether a named service was made to fail.
 bool HeadlessServiceFails(const char* service);
 
-// The number of frames presented so far; frame 1 is the first presentation of the run.
+// The number of frames presented so far.
 int32_t HeadlessPresentedFrames();
+
+// ----- Passes --------------------------------------------------------------------------------
+// A pass is one run of a loop of the program that presents frames (the frame loop, the title,
+// its screens, the intro): its message loop, which takes every message (PeekMessageA for any
+// window and message with PM_REMOVE until none is left), then its flip. It ends with its frame
+// presented, or, when none is (the program is switched away, or the flip found display memory
+// lost), at the program's next look for messages or input. A frame presented without a message
+// loop before it is a pass of its own. Pass 1 is the first of the run. Scripted input and
+// captures are keyed by pass, so time goes on in passes while the program is in the background.
+
+// The passes ended so far.
+int32_t HeadlessPasses();
+
+// Called when the message loop of a pass has found the queue empty (drained, with the pass's
+// number; not for a pass of a frame presented alone) and when the pass ends (ended, with its
+// number and whether its frame was presented). What the program holds at the drain is what it
+// holds at the end of its pass: the flip changes nothing of it. Either may be null.
+struct HeadlessPassHooks {
+    void (*drained)(int32_t pass);
+    void (*ended)(int32_t pass, bool presented);
+};
+void HeadlessSetPassHooks(const HeadlessPassHooks& hooks);
 
 // The audio output: 16-bit stereo frames at this rate, mixed in virtual time. It opens with the
 // first sound device; from then on every change to a voice and every look at the output first
@@ -121,12 +143,10 @@ void HeadlessPointer(int32_t* x, int32_t* y);
 
 // Scripted input: one event per line, "FRAME COMMAND ARGS", '#' starts a comment. Commands:
 // move DX DY, moveto X Y, press B, release B (B 1..3), keydown CODE, keyup CODE (scan code
-// 0..255, decimal or 0x hex), focus lost, focus gained. The events of frame F are delivered
-// once F - 1 frames have been presented (frame 1's from the start), when the program next looks
-// for messages or reads an input device; events of one frame in the order of the lines. While
-// the program is switched away it presents nothing, so there each look for messages lets the
-// next scripted frame's events arrive at once (a script that never brings the program back
-// leaves it waiting in the background for ever, as a desktop would).
+// 0..255, decimal or 0x hex), focus lost, focus gained. FRAME is a pass (above): the events of
+// pass F are delivered once F - 1 passes have ended (pass 1's from the start), when the program
+// next looks for messages or reads an input device; events of one pass in the order of the
+// lines. Passes go on while the program is switched away, so a script keeps its time there.
 // Replaces any earlier script. On a malformed line the script stays as it was, and false is
 // answered with "line N: what is wrong" in *error (when not null).
 bool HeadlessSetInputScript(const char* text, std::string* error);
@@ -171,12 +191,16 @@ void HeadlessSetModeMask(uint32_t bitCount, uint32_t mask);
 // fails. The presentation's pacing stays at 60 Hz either way.
 void HeadlessSetMonitorFrequency(uint32_t hertz);
 
-// Writes every every-th presented frame (frames every, 2 * every, ...) as dir/frame-NNNNNN.png,
-// NNNNNN the presented-frame number, converted from the mode's format to 8-bit RGB. The folder
-// is made if missing. A null dir or every below 1 ends the capture.
+// The next count locks of any surface fail with DDERR_SURFACEBUSY, as while someone else holds
+// the surface; 0 ends a refusal still pending. For tests of what a failed lock leaves behind.
+void HeadlessRefuseLocks(int32_t count);
+
+// Writes the frame of every every-th pass (passes every, 2 * every, ...), when it is presented, as
+// dir/frame-NNNNNN.png, NNNNNN the pass, converted from the mode's format to 8-bit RGB. The
+// folder is made if missing. A null dir or every below 1 ends the capture.
 void HeadlessSetCapture(const char* dir, int32_t every);
 
-// Called after each presented frame (counted, captured, clock moved on) with its number; the
-// headless runner writes its trace and ends the run there. Null for none.
+// Called after each presented frame (captured, clock moved on, counted, its pass ended) with the
+// count of presented frames. Null for none.
 using HeadlessPresentHook = void (*)(int32_t frame);
 void HeadlessSetPresentHook(HeadlessPresentHook hook);

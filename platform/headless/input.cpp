@@ -1,4 +1,4 @@
-// Input in the headless backend: scripted events keyed by presented frame, the same events on
+// Input in the headless backend: scripted events keyed by pass, the same events on
 // request, and the pointer that a reader builds from the mouse's motion (so that "moveto" can
 // say which motion reaches a place). Everything goes through the window system's delivery, the
 // path a desktop's events take.
@@ -26,11 +26,10 @@ struct ScriptEvent {
 };
 
 struct Input {
-    std::vector<ScriptEvent> events;  // by frame, lines of one frame in order
+    std::vector<ScriptEvent> events;  // by pass, lines of one pass in order
     size_t next = 0;
     int32_t pointerX = 0;
     int32_t pointerY = 0;
-    bool background = false;  // switched away by the script or a control
 };
 
 Input& State() {
@@ -139,27 +138,16 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
 }  // namespace
 
 void BackendPumpEvents() {
+    EndPassIfDrained();
     Input& input = State();
-    int32_t due = HeadlessPresentedFrames() + 1;
-    // A program in the background presents nothing, so the frames of the script would never
-    // come: there each look for messages lets the next scripted frame's events arrive, once the
-    // program has taken what came before (its deactivation above all).
-    if (input.background && !MessagesWaiting() && input.next < input.events.size() &&
-        input.events[input.next].frame > due)
-        due = input.events[input.next].frame;
+    int32_t due = PassUnderWay();
     while (input.next < input.events.size() && input.events[input.next].frame <= due)
         Deliver(input.events[input.next++]);
 }
 
-void HeadlessSwitchAway() {
-    State().background = true;
-    DeliverFocusChange(false);
-}
+void HeadlessSwitchAway() { DeliverFocusChange(false); }
 
-void HeadlessSwitchBack() {
-    State().background = false;
-    DeliverFocusChange(true);
-}
+void HeadlessSwitchBack() { DeliverFocusChange(true); }
 
 void HeadlessMouseMotion(int32_t dx, int32_t dy) { DeliverMouseMotion(dx, dy); }
 
@@ -252,5 +240,4 @@ void ResetHeadlessInput() {
     input.events.clear();
     input.next = 0;
     input.pointerX = input.pointerY = 0;
-    input.background = false;
 }

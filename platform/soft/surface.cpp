@@ -34,6 +34,8 @@ bool RectInside(const RECT& rect, int32_t width, int32_t height) {
 
 RECT WholeRect(const Surface& surface) { return {0, 0, surface.Width(), surface.Height()}; }
 
+int32_t LocksToRefuse = 0;  // see RefuseNextLocks
+
 // Stamps of pixel contents: one counter for all surfaces, so that a surface made where another
 // was freed never carries a stamp that was seen before.
 uint64_t NextStamp() {
@@ -127,6 +129,10 @@ const uint32_t* Surface::PaletteColors() const {
     if (palette) return palette->Colors();
     if (front && front->palette) return front->palette->Colors();
     return DefaultPaletteColors();
+}
+
+const uint32_t* Surface::ShownColors() const {
+    return palette && paletteShown ? palette->Colors() : DefaultPaletteColors();
 }
 
 void Surface::AttachBackBuffer(Surface* attached) {
@@ -249,6 +255,8 @@ void Surface::Lose(uint32_t seed) {
     // same run scrambles the same way.
     fillOwed = false;
     Forget();
+    // The display's palette goes with its memory; restoring the primary does not bring it back.
+    if (caps & DDSCAPS_PRIMARYSURFACE) paletteShown = false;
     uint32_t state = seed | 1u;
     size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(height);
     for (size_t i = 0; i < bytes; ++i) {
@@ -364,7 +372,7 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD) {
     PresentedFrame frame = {pixels,          pitch,           width,
                             height,          format.bitCount, format.redMask,
                             format.greenMask, format.blueMask,
-                            format.Indexed() ? PaletteColors() : nullptr};
+                            format.Indexed() ? ShownColors() : nullptr};
     BackendPresentFrame(frame);
     return DD_OK;
 }
@@ -383,6 +391,10 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     RECT area = rect ? *rect : WholeRect(*this);
     if (!RectInside(area, width, height)) return DDERR_INVALIDRECT;
+    if (LocksToRefuse > 0) {
+        --LocksToRefuse;
+        return DDERR_SURFACEBUSY;
+    }
     if (HRESULT usable = CheckUsable(); usable != DD_OK) return usable;
     Settle();
     // What a writable lock's holder does to the pixels cannot be followed.
@@ -471,5 +483,8 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
     if (attached) attached->AddRef();
     if (palette) palette->Release();
     palette = attached;
+    paletteShown = true;
     return DD_OK;
 }
+
+void RefuseNextLocks(int32_t count) { LocksToRefuse = count > 0 ? count : 0; }

@@ -64,6 +64,9 @@ public:
     bool SourceKey(DDCOLORKEY* key) const;
     // The colours of an 8-bit surface: its palette, else its primary's, else the display's.
     const uint32_t* PaletteColors() const;
+    // The colours the display shows an 8-bit primary in: its palette once set, but the
+    // display's own after its memory was lost, until the palette is set on it again.
+    const uint32_t* ShownColors() const;
 
     // Makes the back buffer this primary's; the primary keeps the one reference given.
     void AttachBackBuffer(Surface* backBuffer);
@@ -125,6 +128,7 @@ private:
     bool hasSourceKey = false;
     DDCOLORKEY sourceKey = {};
     Palette* palette = nullptr;     // counted
+    bool paletteShown = true;       // primary only: the display has the palette set
     Surface* backBuffer = nullptr;  // primary only, counted
     Surface* front = nullptr;       // back buffer only: its primary, not counted
     uint64_t stamp = 0;             // new whenever the pixels change; never reused
@@ -136,3 +140,7 @@ private:
 
 // The surface behind an interface pointer that this device made, or null.
 Surface* AsSurface(IDirectDrawSurface7* surface);
+
+// For tests, through the headless backend: the next count locks of any surface fail with
+// DDERR_SURFACEBUSY, as while someone else holds the surface; 0 ends a refusal still pending.
+void RefuseNextLocks(int32_t count);

@@ -6,5 +6,6 @@
 // The program's window was deactivated: it is in the background now.
 void NotifySwitchedAway();
 
-// The program's window was activated again after a deactivation.
+// The program is in the foreground again after a switch away, and has handled the deactivation
+// that the switch away brought.
 void NotifySwitchedBack();

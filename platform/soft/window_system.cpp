@@ -59,13 +59,19 @@ struct LastClick {
 // Messages the queue holds without growing; a frame brings a handful.
 constexpr size_t QueueRoom = 64;
 
+struct Queued {
+    MSG message;
+    // The deactivation of a switch away: display memory may go only once it has been handled.
+    bool leavesDisplay = false;
+};
+
 struct WindowSystem {
     WindowSystem() { queue.reserve(QueueRoom); }
     std::vector<WindowClass> classes;
     std::vector<Window> windows;  // in order of creation
     // A vector with room to spare, not a deque: it keeps its room, so that the messages of
     // every frame take no memory.
-    std::vector<MSG> queue;
+    std::vector<Queued> queue;
     uintptr_t nextHandle = FirstHandle;
     uintptr_t active = 0;
     bool foreground = true;
@@ -76,7 +82,13 @@ struct WindowSystem {
     LastClick clicks[3];
     bool shownToDesktop = false;
     std::string titleShown;
+    // Deactivations of a switch away not yet handled: queued, or taken and not yet dispatched.
+    int32_t deactivationsPending = 0;
+    HWND deactivationTaken = nullptr;  // taken by PeekMessageA, not yet dispatched
+    bool returnOwed = false;           // back in front, the display not yet told
 };
+
+void (*DrainedHook)() = nullptr;  // outlives ResetWindowSystem
 
 WindowSystem& State() {
     static WindowSystem state;
@@ -105,9 +117,20 @@ const WindowClass* FindClass(const char* name) {
     return nullptr;
 }
 
-void Post(uintptr_t window, UINT message, WPARAM wParam, LPARAM lParam) {
+void Post(uintptr_t window, UINT message, WPARAM wParam, LPARAM lParam,
+          bool leavesDisplay = false) {
     State().queue.push_back(
-        {AsHandle(window), message, wParam, lParam, GetTickCount(), State().cursor});
+        {{AsHandle(window), message, wParam, lParam, GetTickCount(), State().cursor},
+         leavesDisplay});
+}
+
+// A deactivation of a switch away was dispatched, or dropped: once none is left, a return that
+// came in the meantime reaches the display, so the pixels were saved before its memory goes.
+void DeactivationHandled() {
+    WindowSystem& s = State();
+    if (--s.deactivationsPending > 0 || !s.returnOwed) return;
+    s.returnOwed = false;
+    NotifySwitchedBack();
 }
 
 HWND Foreground() {
@@ -156,7 +179,17 @@ void Destroy(HWND window) {
     WindowSystem& s = State();
     uintptr_t value = HandleValue(window);
     std::erase_if(s.windows, [value](const Window& w) { return w.handle == value; });
-    std::erase_if(s.queue, [window](const MSG& m) { return m.hwnd == window; });
+    int32_t dropped = 0;
+    std::erase_if(s.queue, [window, &dropped](const Queued& q) {
+        if (q.message.hwnd != window) return false;
+        dropped += q.leavesDisplay ? 1 : 0;
+        return true;
+    });
+    if (s.deactivationTaken == window) {
+        s.deactivationTaken = nullptr;
+        ++dropped;
+    }
+    while (dropped-- > 0) DeactivationHandled();
     for (LastClick& click : s.clicks)
         if (click.window == value) click = {};
     DeactivateFor(value, false);
@@ -266,19 +299,27 @@ BOOL SetWindowTextA(HWND window, const char* text) {
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    WindowSystem& s = State();
+    if (s.deactivationTaken) {
+        // Taken last time and not dispatched: the program has done with it all the same.
+        s.deactivationTaken = nullptr;
+        DeactivationHandled();
+    }
     BackendPumpEvents();
     if (!message) return FALSE;
-    WindowSystem& s = State();
     DWORD thread = GetCurrentThreadId();
     auto wanted = [&](HWND target, UINT number) {
         const Window* w = Find(target);
         return w && w->thread == thread && (!window || target == window) &&
                MessageInRange(number, filterMin, filterMax);
     };
-    for (auto m = s.queue.begin(); m != s.queue.end(); ++m) {
-        if (!wanted(m->hwnd, m->message)) continue;
-        *message = *m;
-        if (removeFlags & PM_REMOVE) s.queue.erase(m);
+    for (auto q = s.queue.begin(); q != s.queue.end(); ++q) {
+        if (!wanted(q->message.hwnd, q->message.message)) continue;
+        *message = q->message;
+        if (removeFlags & PM_REMOVE) {
+            if (q->leavesDisplay) s.deactivationTaken = q->message.hwnd;
+            s.queue.erase(q);
+        }
         return TRUE;
     }
     for (const Window& w : s.windows) {
@@ -286,6 +327,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         *message = {AsHandle(w.handle), WM_PAINT, 0, 0, GetTickCount(), s.cursor};
         return TRUE;
     }
+    if (!window && filterMin == 0 && filterMax == 0 && (removeFlags & PM_REMOVE) && DrainedHook)
+        DrainedHook();
     return FALSE;
 }
 
@@ -297,10 +340,19 @@ BOOL TranslateMessage(const MSG* message) {
 
 LRESULT DispatchMessageA(const MSG* message) {
     if (!message) return 0;
+    WindowSystem& s = State();
+    bool leavesDisplay = s.deactivationTaken && message->hwnd == s.deactivationTaken &&
+                         message->message == WM_ACTIVATE &&
+                         LOWORD(message->wParam) == WA_INACTIVE;
+    if (leavesDisplay) s.deactivationTaken = nullptr;
     const Window* w = Find(message->hwnd);
-    if (!w) return 0;
-    WNDPROC procedure = w->procedure;
-    return procedure(message->hwnd, message->message, message->wParam, message->lParam);
+    LRESULT result = 0;
+    if (w) {
+        WNDPROC procedure = w->procedure;
+        result = procedure(message->hwnd, message->message, message->wParam, message->lParam);
+    }
+    if (leavesDisplay) DeactivationHandled();
+    return result;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
@@ -407,9 +459,18 @@ void DeliverFocusChange(bool gained) {
     s.foreground = gained;
     if (gained) {
         if (s.active) Post(s.active, WM_ACTIVATE, WA_ACTIVE, 0);
-        NotifySwitchedBack();
+        // A quick switch: the program has not yet heard that it was away, so its display
+        // memory stays until it has (its deactivation saves the sprites' pixels).
+        if (s.deactivationsPending > 0)
+            s.returnOwed = true;
+        else
+            NotifySwitchedBack();
     } else {
-        if (s.active) Post(s.active, WM_ACTIVATE, WA_INACTIVE, 0);
+        s.returnOwed = false;  // away again before the display heard of the return
+        if (s.active) {
+            Post(s.active, WM_ACTIVATE, WA_INACTIVE, 0, true);
+            ++s.deactivationsPending;
+        }
         NotifySwitchedAway();
     }
 }
@@ -492,4 +553,4 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height) {
 
 void ResetWindowSystem() { State() = WindowSystem(); }
 
-bool MessagesWaiting() { return !State().queue.empty(); }
+void SetQueueDrainedHook(void (*hook)()) { DrainedHook = hook; }

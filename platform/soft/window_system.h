@@ -8,7 +8,10 @@
 #include "platform/window.h"
 
 // The program came to the foreground (gained) or went to the background. The active window
-// hears WM_ACTIVATE; the devices hear of the switch (platform/soft/switching.h).
+// hears WM_ACTIVATE; the devices hear of the switch (platform/soft/switching.h). However the
+// events come batched, the devices hear of a return only once the deactivation of the switch
+// away has been handled (dispatched, or dropped with its window or by a caller that took it
+// and looked for messages again), so that what the deactivation saves is still there.
 void DeliverFocusChange(bool gained);
 
 // A key went down or up (repeats of the same state are ignored). Keys with a virtual key send
@@ -34,5 +37,7 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height);
 // cursor shown, free and at (0, 0). The backend is not told.
 void ResetWindowSystem();
 
-// Whether messages wait in the queue, not yet taken by the program.
-bool MessagesWaiting();
+// Called each time a look for any message of any window, to be removed (the program's message
+// loop), finds none: the program has taken every message. Null for none; kept across
+// ResetWindowSystem.
+void SetQueueDrainedHook(void (*hook)());

@@ -1,6 +1,13 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "core/timing.h"
 #include "display/sprite3d.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
 
@@ -210,6 +217,140 @@ TEST_F(SwitchingAway, LostScreenGivesEverySpriteItsPixelsBack) {
     ClearScreen(0);
     DisplaySprite(0, 0, 0);
     EXPECT_EQ(BackPixel(12, 6), Pattern(12, 6));
+}
+
+// However the events of a switch come batched, the sprites' pixels are saved before display
+// memory goes, and the recovery gives every sprite back byte for byte.
+TEST_F(SwitchingAway, AQuickSwitchGivesEverySpriteItsPixelsBackToo) {
+    struct Case {
+        const char* what;
+        bool tabReleased;  // with the switch, before it
+        bool backLater;    // after a flip in the background
+    };
+    const Case cases[] = {
+        {"away and back before the next flip", false, false},
+        {"Tab released, away and back before the next flip", true, false},
+        {"back after a flip in the background", false, true},
+    };
+    for (const Case& c : cases) {
+        Open(64, 48, 32);
+        std::vector<std::vector<uint32_t>> before;
+        for (int32_t number : {0, 1, 2}) {
+            std::vector<uint8_t> image = MakeBmp({8 + number, 5, 24}, Pattern);
+            ASSERT_NE(LoadSpriteWithMode(number, image.data(), image.size(),
+                                         number == 2 ? ModeTexture : 0),
+                      nullptr);
+            before.push_back(SpritePixels(number));
+        }
+        HeadlessKey(0x0F, true);  // Tab held
+        FlipBuffers();
+        int32_t frames = HeadlessPresentedFrames();
+        if (c.tabReleased) HeadlessKey(0x0F, false);
+        HeadlessSwitchAway();
+        if (c.backLater) {
+            FlipBuffers();
+            EXPECT_EQ(ScreenState.ScreenActive, 0) << c.what;
+        }
+        HeadlessSwitchBack();
+        FlipBuffers();
+        EXPECT_EQ(ScreenState.ScreenActive, 1) << c.what;
+        EXPECT_EQ(HeadlessPresentedFrames(), frames) << c.what << ": the lost frame is not shown";
+        for (int32_t number : {0, 1, 2}) {
+            EXPECT_EQ(SpritePixels(number), before[static_cast<size_t>(number)])
+                << c.what << ", sprite " << number;
+            EXPECT_EQ(Sprite(number)->SavedPixels, nullptr) << c.what << ", sprite " << number;
+        }
+        FlipBuffers();
+        EXPECT_EQ(HeadlessPresentedFrames(), frames + 1) << c.what;
+        HeadlessKey(0x0F, false);
+        EndSpriteSystem();
+    }
+}
+
+// A sprite whose surface cannot be locked at the recovery keeps its saved copy and stays
+// scrambled; the next loss saves nothing new for it (it holds a copy), and the next recovery puts
+// the pixels of before the first loss back. The other sprites are recovered each time.
+TEST_F(SwitchingAway, ASpriteThatCannotBeLockedKeepsItsCopyForTheNextRecovery) {
+    Open(64, 48, 32);
+    std::vector<std::vector<uint32_t>> before;
+    for (int32_t number : {0, 1}) {
+        std::vector<uint8_t> image = MakeBmp({6 + number, 4, 24}, Pattern);
+        ASSERT_NE(LoadSprite(number, image.data(), image.size()), nullptr);
+        before.push_back(SpritePixels(number));
+    }
+    HeadlessSwitchAway();
+    FlipBuffers();
+    HeadlessSwitchBack();
+    HeadlessRefuseLocks(1);  // the first lock of the recovery: sprite 0's
+    FlipBuffers();
+    EXPECT_NE(Sprite(0)->SavedPixels, nullptr) << "kept for a later attempt";
+    EXPECT_NE(SpritePixels(0), before[0]) << "still scrambled";
+    EXPECT_EQ(Sprite(1)->SavedPixels, nullptr);
+    EXPECT_EQ(SpritePixels(1), before[1]);
+
+    HeadlessSwitchAway();
+    FlipBuffers();
+    HeadlessSwitchBack();
+    FlipBuffers();
+    for (int32_t number : {0, 1}) {
+        EXPECT_EQ(SpritePixels(number), before[static_cast<size_t>(number)]) << number;
+        EXPECT_EQ(Sprite(number)->SavedPixels, nullptr) << number;
+    }
+}
+
+// On an 8-bit screen the display's colours go with its memory, and restoring the surfaces does
+// not bring them back: the recovery sets the primary's palette on it again, so the first frame
+// shown after it is in the palette's colours, and the palette keeps its count of references.
+TEST_F(SwitchingAway, TheRecoverySetsTheEightBitScreensPaletteAgain) {
+    std::string folder = ::testing::TempDir() + "palette-recovery-" + std::to_string(getpid());
+    HeadlessSetCapture(folder.c_str(), 1);
+    Open(16, 8, 8);
+    PALETTEENTRY entries[256] = {};
+    entries[5] = {0x12, 0x34, 0x56, 0};
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(SharedDirectDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(ScreenState.Primary->SetPalette(palette), DD_OK);
+    ULONG references = palette->AddRef();
+    palette->Release();
+    // The colour of the middle of the frame last shown.
+    auto shown = [&folder] {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", HeadlessPasses());
+        std::vector<uint8_t> rgb = PngPixels(folder + name);
+        return rgb.size() == 16u * 8 * 3 ? std::vector<uint8_t>(rgb.begin() + (4 * 16 + 8) * 3,
+                                                               rgb.begin() + (4 * 16 + 9) * 3)
+                                         : std::vector<uint8_t>{};
+    };
+    auto fill = [] {
+        DDBLTFX fx = {};
+        fx.dwSize = sizeof fx;
+        fx.dwFillColor = 5;
+        ScreenState.BackBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+    };
+    const std::vector<uint8_t> entry5 = {0x12, 0x34, 0x56};
+    fill();
+    FlipBuffers();
+    EXPECT_EQ(shown(), entry5);
+
+    HeadlessSwitchAway();
+    FlipBuffers();
+    HeadlessSwitchBack();
+    int32_t frames = HeadlessPresentedFrames();
+    FlipBuffers();  // the recovery
+    EXPECT_EQ(HeadlessPresentedFrames(), frames);
+    fill();
+    FlipBuffers();
+    EXPECT_EQ(HeadlessPresentedFrames(), frames + 1);
+    EXPECT_EQ(shown(), entry5) << "in the palette's colours, not the display's own";
+    IDirectDrawPalette* attached = nullptr;
+    ASSERT_EQ(ScreenState.Primary->GetPalette(&attached), DD_OK);
+    EXPECT_EQ(attached, palette);
+    attached->Release();
+    EXPECT_EQ(palette->AddRef(), references) << "every reference taken was given back";
+    palette->Release();
+    palette->Release();
+    HeadlessSetCapture(nullptr, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SwitchingAway, TabReleaseSavesBeforeTheDeactivation) {

@@ -207,6 +207,38 @@ TEST_F(SpriteLoading, ReloadFreesTheOldSpriteFirst) {
     EXPECT_EQ(Sprite(3), nullptr);
 }
 
+// A surface that cannot be locked leaves its sprite made but unfilled: the result is 0 and the
+// number holds the new surface, every pixel 0 and without a colour key, until the next load into
+// it replaces it. The same for a palette image, expanded first.
+TEST_F(SpriteLoading, AFailedLockLeavesTheNewSurfaceUnfilled) {
+    Open(8, 8, 32);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+    };
+    const Case cases[] = {
+        {"24-bit", MakeBmp({3, 2, 24}, Pattern)},
+        {"8-bit", MakeBmp({3, 2, 8, 0, false, SmallPalette()},
+                          [](int32_t x, int32_t y) { return uint32_t(x + 3 * y + 1); })},
+    };
+    for (const Case& c : cases) {
+        HeadlessRefuseLocks(1);
+        EXPECT_EQ(LoadSprite(3, c.image.data(), c.image.size()), nullptr) << c.what;
+        ASSERT_NE(Sprite(3), nullptr) << c.what;
+        IDirectDrawSurface7* unfilled = Sprite(3)->Surface;
+        ASSERT_NE(unfilled, nullptr) << c.what;
+        EXPECT_EQ(Sprite(3)->FullWidth, 3) << c.what;
+        EXPECT_EQ(SpritePixels(3), std::vector<uint32_t>(6, 0)) << c.what;
+        DDCOLORKEY key;
+        EXPECT_EQ(unfilled->GetColorKey(DDCKEY_SRCBLT, &key), DDERR_NOCOLORKEY) << c.what;
+        unfilled->AddRef();
+        ASSERT_NE(LoadSprite(3, c.image.data(), c.image.size()), nullptr) << c.what;
+        EXPECT_EQ(unfilled->Release(), 0u) << c.what << ": replaced by the next load";
+        EXPECT_NE(SpritePixels(3)[1], 0u) << c.what;
+        EXPECT_EQ(Sprite(3)->Surface->GetColorKey(DDCKEY_SRCBLT, &key), DD_OK) << c.what;
+    }
+}
+
 TEST_F(SpriteModes, KindsOfSurfaceAndMemorySprites) {
     Open(8, 8, 32);
     std::vector<uint8_t> image = MakeBmp({2, 2, 24}, Pattern);

@@ -171,7 +171,7 @@ void FramePresented(int32_t frame) {
     Seen.lastLives = GameState.Lives;
     Seen.lastTriples = GameState.TripleShots;
     Seen.lastEnemyShotCount = EnemyShotCount();
-    AutopilotFramePresented(frame);
+    AutopilotPassEnded(frame);
     if (frame > 200000) Report();  // the game never got going
     Counts.counting = Seen.first != 0 && frame + 1 >= Seen.first;
 }

@@ -165,6 +165,42 @@ TEST_F(InputScript, FocusLinesSwitchTheProgramAwayAndBack) {
     EXPECT_EQ(keyboard->Acquire(), DI_OK);
 }
 
+// A pass ends with its presented frame, or, when its message loop found the queue empty and
+// nothing was presented, at the next look for messages or input; a frame presented without a
+// message loop is a pass of its own. Scripts are keyed by pass, so they keep their time while the
+// program is away and presents nothing.
+std::vector<std::string> PassesSeen;
+
+TEST_F(InputScript, PassesEndUnpresentedAtTheNextLookAndKeepTheScriptsTimeWhileAway) {
+    PassesSeen.clear();
+    HeadlessSetPassHooks(
+        {[](int32_t pass) { PassesSeen.push_back("drained " + std::to_string(pass)); },
+         [](int32_t pass, bool presented) {
+             PassesSeen.push_back((presented ? "shown " : "not shown ") + std::to_string(pass));
+         }});
+    ASSERT_TRUE(HeadlessSetInputScript("2 focus lost\n5 focus gained\n", nullptr));
+    auto messageLoop = [] {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    };
+    messageLoop();
+    CountPresentedFrame();
+    for (int pass = 2; pass <= 4; ++pass) {
+        messageLoop();  // away: nothing is presented
+        EXPECT_EQ(GetForegroundWindow(), nullptr) << "pass " << pass;
+    }
+    messageLoop();
+    EXPECT_EQ(GetForegroundWindow(), window) << "back in pass 5";
+    CountPresentedFrame();
+    CountPresentedFrame();
+    EXPECT_EQ(HeadlessPasses(), 6);
+    EXPECT_EQ(HeadlessPresentedFrames(), 3);
+    EXPECT_EQ(PassesSeen, (std::vector<std::string>{
+                              "drained 1", "shown 1", "drained 2", "not shown 2", "drained 3",
+                              "not shown 3", "drained 4", "not shown 4", "drained 5", "shown 5",
+                              "shown 6"}));
+}
+
 // Lines added while the script plays, each frame's after the frame before was presented (as the
 // runner's autopilot adds them), arrive as they would from the whole script given at the start,
 // behind the pending lines of their frame; a malformed text adds nothing.

@@ -6,6 +6,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/headless/headless.h"
+#include "platform/soft/switching.h"
 #include "tests/platform_display/display_fixture.h"
 #include "tests/support/png_pixels.h"
 
@@ -121,6 +122,34 @@ TEST_F(CaptureTest, FramesAreConvertedFromEveryModeFormat) {
             }
         if (palette) palette->Release();
     }
+}
+
+// An 8-bit mode shows its primary's palette; when display memory is lost the display's own
+// colours come back, restored surfaces or not, until the palette is set on the primary again.
+TEST_F(CaptureTest, TheDisplaysPaletteGoesWithItsMemoryUntilItIsSetAgain) {
+    HeadlessSetCapture(folder.c_str(), 1);
+    OpenScreen(1, 1, 8);
+    PALETTEENTRY entries[256] = {};
+    entries[1] = {200, 10, 20, 0};
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(display->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+    const std::vector<uint8_t> set = {200, 10, 20};
+    auto flipShows = [&](int frame) {
+        SetPixel(backBuffer, 0, 0, 1);
+        EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        return PngPixels(Frame(frame));
+    };
+    EXPECT_EQ(flipShows(1), set);
+    NotifySwitchedAway();
+    NotifySwitchedBack();
+    ASSERT_EQ(display->RestoreAllSurfaces(), DD_OK);
+    std::vector<uint8_t> own = flipShows(2);
+    EXPECT_EQ(own.size(), 3u);
+    EXPECT_NE(own, set) << "the display's own colours";
+    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+    EXPECT_EQ(flipShows(3), set);
+    palette->Release();
 }
 
 TEST_F(CaptureTest, AFolderThatCannotBeMadeIsReportedOnce) {

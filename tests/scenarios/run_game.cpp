@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -76,4 +77,18 @@ std::string TraceScreen(const std::string& line) {
     if (at == std::string::npos) return "";
     at += key.size();
     return line.substr(at, line.find('"', at) - at);
+}
+
+bool TracePresented(const std::string& line) {
+    if (line.find("\"presented\": true") != std::string::npos) return true;
+    if (line.find("\"presented\": false") == std::string::npos)
+        ADD_FAILURE() << "no field presented";
+    return false;
+}
+
+std::string WithoutPresented(const std::string& line) {
+    std::string out = line;
+    for (const char* field : {", \"presented\": true", ", \"presented\": false"})
+        if (size_t at = out.find(field); at != std::string::npos) out.erase(at, std::strlen(field));
+    return out;
 }

@@ -8,7 +8,7 @@
 struct GameRun {
     int exitCode = -1;
     std::vector<std::string> messageBoxes;  // "CAPTION" "TEXT" -> CODE, in order
-    std::vector<std::string> trace;         // one JSON line per presented frame
+    std::vector<std::string> trace;         // one JSON line per pass
     std::string folder;                     // where it ran; captures and audio lie here
 };
 
@@ -22,6 +22,12 @@ int TraceInt(const std::string& line, const std::string& name);
 
 // The screen of a trace line: "intro", "title", "enemies", "fireworks" or "play".
 std::string TraceScreen(const std::string& line);
+
+// Whether the pass of a trace line presented its frame.
+bool TracePresented(const std::string& line);
+
+// A trace line without its "presented" field, to compare what the game held.
+std::string WithoutPresented(const std::string& line);
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadWhole(const std::string& path);

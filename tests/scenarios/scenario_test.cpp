@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,98 @@ TEST(SwitchingAway, TheFrameAfterTheRecoveryIsPixelIdentical) {
     EXPECT_EQ(TraceScreen(run.trace[564]), "title");
     for (const char* after : {"/shots/frame-000585.png", "/shots/frame-000595.png"})
         EXPECT_TRUE(ReadWhole(run.folder + after) == before) << after;
+    // Away from the pass that handled the deactivation to the one whose flip found the display
+    // memory lost: those passes present nothing.
+    for (int frame = 1; frame <= 600; ++frame)
+        EXPECT_EQ(TracePresented(run.trace[frame - 1]), frame < 570 || frame > 580) << frame;
+}
+
+// A focus flicker on the title: the loss and the return in one pass, with or without the release
+// of Tab (held since before) in it too, or the return in the next pass. The sprites' pixels are
+// saved before the display memory goes, so every frame after the recovery is the one before.
+TEST(SwitchingAway, AQuickSwitchOnTheTitleLeavesThePictureAsItWas) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        int lastUnpresented;
+    };
+    const Case cases[] = {
+        {"one pass", "570 focus lost\n570 focus gained\n", 570},
+        {"one pass with Tab", "560 keydown 15\n570 keyup 15\n570 focus lost\n570 focus gained\n",
+         570},
+        {"back in the next pass", "570 focus lost\n571 focus gained\n", 571},
+    };
+    std::vector<std::future<GameRun>> runs;
+    for (const Case& c : cases)
+        runs.push_back(std::async(std::launch::async, [&c] {
+            return RunGame("--frames 600 --capture shots --capture-every 5",
+                           std::string("555 moveto 600 100\n") + c.lines);
+        }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        GameRun run = runs[i].get();
+        ASSERT_EQ(run.trace.size(), 600u) << c.what;
+        std::string before = ReadWhole(run.folder + "/shots/frame-000565.png");
+        ASSERT_FALSE(before.empty()) << c.what;
+        for (int frame = 575; frame <= 600; frame += 5) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
+            EXPECT_TRUE(ReadWhole(run.folder + name) == before) << c.what << ", frame " << frame;
+        }
+        for (int frame = 1; frame <= 600; ++frame)
+            EXPECT_EQ(TracePresented(run.trace[frame - 1]),
+                      frame < 570 || frame > c.lastUnpresented)
+                << c.what << ", frame " << frame;
+    }
+}
+
+// The same flicker during play, where everything moves: the game goes on exactly as it does
+// without the switch, and only the pass whose flip found the display memory lost shows nothing;
+// every frame after it is the frame of the run without the switch, byte for byte.
+TEST(SwitchingAway, AQuickSwitchDuringPlayChangesNothingButTheLostFrame) {
+    const std::string options = "--frames 1000 --seed 2 --capture shots --capture-every 5";
+    const std::string flickers[] = {
+        "980 focus lost\n980 focus gained\n",
+        "975 keydown 15\n980 keyup 15\n980 focus lost\n980 focus gained\n",
+    };
+    std::vector<std::future<GameRun>> runs;
+    for (const std::string& lines : flickers)
+        runs.push_back(std::async(std::launch::async,
+                                  [&] { return RunGame(options, StartAGame + lines); }));
+    GameRun plain = RunGame(options, StartAGame);
+    ASSERT_EQ(plain.trace.size(), 1000u);
+    EXPECT_EQ(TraceScreen(plain.trace[979]), "play");
+    for (size_t i = 0; i < std::size(flickers); ++i) {
+        GameRun run = runs[i].get();
+        ASSERT_EQ(run.trace.size(), 1000u) << flickers[i];
+        for (int frame = 1; frame <= 1000; ++frame) {
+            const std::string& line = run.trace[frame - 1];
+            ASSERT_EQ(TracePresented(line), frame != 980) << flickers[i] << ", frame " << frame;
+            ASSERT_EQ(WithoutPresented(line), WithoutPresented(plain.trace[frame - 1]))
+                << flickers[i] << ", frame " << frame;
+        }
+        for (int frame = 985; frame <= 1000; frame += 5) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
+            std::string shown = ReadWhole(run.folder + name);
+            EXPECT_FALSE(shown.empty()) << flickers[i] << ", frame " << frame;
+            EXPECT_TRUE(shown == ReadWhole(plain.folder + name))
+                << flickers[i] << ", frame " << frame;
+        }
+    }
+}
+
+// Passes go on while the program is in the background, so a switch away that never ends still
+// ends the run at its frame limit; the game's loop runs on there without presenting.
+TEST(SwitchingAway, AwayForGoodTheRunStillEndsAtItsFrameLimit) {
+    GameRun run = RunGame("--frames 600", "570 focus lost\n");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.trace.size(), 600u);
+    for (int frame = 1; frame <= 600; ++frame) {
+        EXPECT_EQ(TracePresented(run.trace[frame - 1]), frame < 570) << frame;
+        EXPECT_EQ(TraceInt(run.trace[frame - 1], "frame"), frame);
+    }
+    EXPECT_EQ(TraceScreen(run.trace.back()), "title");
 }
 
 // Switched away during play and back: the display memory is scrambled on the way back, and the

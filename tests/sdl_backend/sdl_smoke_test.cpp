@@ -49,10 +49,35 @@ struct Received {
 
 std::vector<Received> Messages;
 
+// A surface in display memory whose pixels the window copies aside once per switch, at the
+// release of Tab or Alt or at the deactivation, as the game saves its sprites; empty when the
+// copy found the surface lost.
+IDirectDrawSurface7* Kept = nullptr;
+std::vector<uint32_t> KeptPixels;
+bool KeptThisSwitch = false;
+
+void KeepPixels() {
+    if (!Kept || KeptThisSwitch) return;
+    KeptThisSwitch = true;
+    KeptPixels.clear();
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (Kept->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return;
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x)
+            KeptPixels.push_back(reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(desc.lpSurface) + y * DWORD(desc.lPitch))[x]);
+    Kept->Unlock(nullptr);
+}
+
 LRESULT GameLikeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ACTIVATE || message == WM_KEYUP || message == WM_SYSKEYUP ||
         message == WM_CLOSE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
         Messages.push_back({message, wParam});
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) KeptThisSwitch = false;
+    bool switchKey = (message == WM_KEYUP || message == WM_SYSKEYUP) &&
+                     (wParam == VK_TAB || wParam == VK_MENU);
+    if (switchKey || (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE)) KeepPixels();
     if (message == WM_CLOSE) return 0;  // the game ignores the desktop's close request
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -383,6 +408,64 @@ TEST_F(SdlBackend, SwitchingAwayReleasesTabAndAltThenDeactivates) {
     PumpMessages();
     EXPECT_EQ(Messages, (std::vector<Received>{{WM_CLOSE, 0}}));
     EXPECT_TRUE(IsLiveWindow(window)) << "the close request is the game's to ignore";
+}
+
+// A focus flicker: one SDL_PumpEvents brings the loss of focus and its return (with the Tab and
+// Alt of the switch released before it, or without), and the window still finds its display
+// memory as it was when it hears of the deactivation; the memory is lost after that, as it is
+// when the return comes in a later pump.
+TEST_F(SdlBackend, AFocusFlickerLosesDisplayMemoryOnlyAfterTheDeactivation) {
+    struct Case {
+        const char* what;
+        bool altTab;
+        bool backLater;
+    };
+    const Case cases[] = {
+        {"away and back in one pump", false, false},
+        {"Alt-Tab, away and back in one pump", true, false},
+        {"back in a later pump", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenScreen(32);
+        DDSURFACEDESC2 desc = SurfaceDesc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT,
+                                          DDSCAPS_OFFSCREENPLAIN);
+        desc.dwWidth = 8;
+        desc.dwHeight = 4;
+        ASSERT_EQ(display->CreateSurface(&desc, &Kept, nullptr), DD_OK);
+        ASSERT_EQ(Kept->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> picture;
+        for (DWORD y = 0; y < 4; ++y)
+            for (DWORD x = 0; x < 8; ++x) {
+                picture.push_back(0x00010203 * (y * 8 + x + 1));
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) +
+                                            y * DWORD(desc.lPitch))[x] = picture.back();
+            }
+        Kept->Unlock(nullptr);
+        KeptPixels.clear();
+        KeptThisSwitch = false;
+        if (c.altTab) {
+            SdlPushKey(226, true);  // left Alt
+            SdlPushKey(43, true);   // Tab
+            PumpMessages();
+            SdlPushKey(43, false);
+            SdlPushKey(226, false);
+        }
+        SdlPushFocus(false);
+        if (c.backLater) {
+            PumpMessages();
+            EXPECT_EQ(Kept->IsLost(), DD_OK) << "kept while away";
+        }
+        SdlPushFocus(true);
+        PumpMessages();
+        EXPECT_EQ(KeptPixels, picture);
+        EXPECT_EQ(Kept->IsLost(), DDERR_SURFACELOST) << "lost with the return";
+        EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+        Kept->Release();
+        Kept = nullptr;
+        TearDown();
+        SetUp();
+    }
 }
 
 // Motion in the mouse's own units, unscaled; SDL's right and middle buttons are the device's

@@ -1,9 +1,11 @@
 #include "tests/window/recording_window.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/ddraw.h"
 #include "platform/dinput.h"
 
 #include "platform/soft/window_system.h"
@@ -271,6 +273,118 @@ TEST_F(Activation, FollowsTheProgramInAndOutOfTheForeground) {
                 {window, WM_ACTIVATE, WA_INACTIVE, 0}};
     EXPECT_EQ(Messages, expected);
     EXPECT_EQ(GetForegroundWindow(), nullptr) << "the hidden window was the active one";
+}
+
+// What a window of the program sees of its display memory as it hears of a switch: a surface
+// in display memory is watched at each WM_ACTIVATE and at the steps of each case.
+IDirectDrawSurface7* Watched = nullptr;
+std::string Seen;
+
+void Note(const char* what) {
+    Seen += what;
+    Seen += Watched->IsLost() == DDERR_SURFACELOST ? "(lost) " : "(kept) ";
+}
+
+LRESULT WatchingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE) Note(LOWORD(wParam) == WA_INACTIVE ? "away" : "back");
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Display memory goes with the return, but never before the deactivation of the switch away
+// has been handled, however the events came batched: the deactivation is where the program
+// saves what it needs.
+TEST_F(Activation, DisplayMemoryGoesOnlyOnceTheDeactivationIsHandled) {
+    struct Case {
+        const char* what;
+        void (*steps)(HWND window);
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"away and back in one pump",
+         [](HWND) {
+             HeadlessSwitchAway();
+             HeadlessSwitchBack();
+             Note("queued");
+             PumpMessages();
+         },
+         "queued(kept) away(kept) back(lost) "},
+        {"back in a later pump",
+         [](HWND) {
+             HeadlessSwitchAway();
+             PumpMessages();
+             HeadlessSwitchBack();
+             Note("returned");
+             PumpMessages();
+         },
+         "away(kept) returned(lost) back(lost) "},
+        {"the deactivation taken but not dispatched",
+         [](HWND) {
+             HeadlessSwitchAway();
+             HeadlessSwitchBack();
+             MSG message;
+             PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+             Note("taken");
+             PumpMessages();
+         },
+         "taken(kept) back(lost) "},
+        {"the deactivation dropped with its window",
+         [](HWND window) {
+             HeadlessSwitchAway();
+             HeadlessSwitchBack();
+             Note("queued");
+             DefWindowProcA(window, WM_CLOSE, 0, 0);
+             Note("closed");
+         },
+         "queued(kept) closed(lost) "},
+        {"away again before the return reached the display",
+         [](HWND) {
+             HeadlessSwitchAway();
+             HeadlessSwitchBack();
+             HeadlessSwitchAway();
+             PumpMessages();
+             Note("pumped");
+             HeadlessSwitchBack();
+             Note("returned");
+         },
+         "away(kept) back(kept) away(kept) pumped(kept) returned(lost) "},
+        {"no active window to deactivate",
+         [](HWND window) {
+             ShowWindow(window, SW_HIDE);  // its own deactivation, not a switch's
+             PumpMessages();
+             HeadlessSwitchAway();
+             HeadlessSwitchBack();
+             Note("returned");
+         },
+         "away(kept) returned(lost) "},
+    };
+    IDirectDraw7* display = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&display), IID_IDirectDraw7,
+                                 nullptr),
+              DD_OK);
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = desc.dwHeight = 4;
+    ASSERT_EQ(display->CreateSurface(&desc, &Watched, nullptr), DD_OK);
+    for (const Case& c : cases) {
+        HeadlessReset();
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WatchingProc;
+        windowClass.lpszClassName = "Watching Class";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        HWND window = MakeWindow("Watching Class");
+        ShowWindow(window, SW_SHOWMAXIMIZED);
+        ASSERT_EQ(Watched->Restore(), DD_OK);
+        PumpMessages();
+        Seen.clear();
+        c.steps(window);
+        EXPECT_EQ(Seen, c.seen) << c.what;
+    }
+    Watched->Release();
+    Watched = nullptr;
+    display->Release();
 }
 
 TEST_F(KeyMessages, CarryTheVirtualKeyAndBecomeSystemKeysWithAlt) {

@@ -344,9 +344,8 @@ void Play(Want& want) {
     want.space = shield && P.shieldByKey ? 1 : 0;
 }
 
-// Away for the next frame and back in the one after. A program in the background presents
-// nothing and its next look lets the next scripted frame's events arrive at once, so nothing
-// else may be queued for that frame: a replay would deliver it while the program is away.
+// Away for the next frame and back in the one after, with nothing else queued for these two:
+// the program takes no input while it is away.
 void SwitchAwayAndBack(int32_t next) {
     Emit(next, "focus lost");
     Emit(next + 1, "focus gained");
@@ -364,7 +363,7 @@ void StartAutopilot(const AutopilotSettings& settings) {
     P.switchAway = settings.switchAway;
 }
 
-void AutopilotFramePresented(int32_t frame) {
+void AutopilotPassEnded(int32_t frame) {
     if (!P.started) return;
     int32_t next = frame + 1;
     if (next <= P.quietUntil) return;

@@ -1,8 +1,9 @@
-// The runner's autopilot: plays whole games for as long as the run lasts. After each presented
-// frame it looks at the game in-process (screen, GameState, the lists, the mouse and keyboard as
-// the game last read them) and queues the input of the next frame as script lines, so that the
-// lines it wrote replay the same game through --script. Its choices come from its own seeded
-// generator, never from the game's, so the game's random numbers are those of a scripted run.
+// The runner's autopilot: plays whole games for as long as the run lasts. After each pass (a
+// frame of the script) it looks at the game in-process (screen, GameState, the lists, the mouse
+// and keyboard as the game last read them) and queues the input of the next one as script
+// lines, so that the lines it wrote replay the same game through --script. Its choices come
+// from its own seeded generator, never from the game's, so the game's random numbers are those
+// of a scripted run.
 //
 // It steers under the formation and leads its shots, fires single and triple shots, dodges or
 // shields against enemy shots for a while and then grows careless, so that lives are lost and
@@ -25,5 +26,5 @@ struct AutopilotSettings {
 // Starts the autopilot; the lines it writes replay the run.
 void StartAutopilot(const AutopilotSettings& settings);
 
-// Called after each presented frame with its number: queues the input of the next frame.
-void AutopilotFramePresented(int32_t frame);
+// Called at the end of each pass with its number: queues the input of the next pass.
+void AutopilotPassEnded(int32_t pass);

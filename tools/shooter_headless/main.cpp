@@ -1,6 +1,7 @@
 // shooter-headless: the game exactly as shooter runs it, on the headless backend, with the
 // runner's options for reproducible, scripted runs, the autopilot and memory figures (see
-// README.md).
+// README.md). Frames here are passes of the game's loops (platform/headless/headless.h), so a
+// pass made while the program is switched away counts too.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +43,7 @@ struct Options {
     uint32_t autopilotSeed = 0;
     const char* writeScript = nullptr;
     int32_t quitAfter = 0;
-    std::vector<long long> memoryAt;  // ascending presented frames
+    std::vector<long long> memoryAt;  // ascending passes
 };
 
 Options Run;
@@ -50,6 +51,9 @@ std::FILE* TraceFile = nullptr;
 std::FILE* WrittenScript = nullptr;
 size_t NextMemoryFigure = 0;
 int32_t LastFrame = 0;
+// The trace line of the pass whose message loop has drained, until the pass ends.
+std::string PendingFields;
+int32_t PendingPass = 0;
 
 [[noreturn]] void WrongUsage(const std::string& what) {
     std::fprintf(stderr, "shooter-headless: %s\n%s", what.c_str(), Usage);
@@ -103,6 +107,9 @@ void ReportMemory(int32_t frame) {
 }
 
 void CloseOutputs() {
+    // A pass that drained and then ended with the program.
+    if (PendingPass) WriteTraceLine(TraceFile, PendingPass, false, PendingFields);
+    PendingPass = 0;
     if (TraceFile) std::fclose(TraceFile);
     if (WrittenScript) std::fclose(WrittenScript);
     TraceFile = WrittenScript = nullptr;
@@ -185,15 +192,25 @@ void ParseOptions(int argc, char** argv) {
     if (Run.script && Run.autopilot) WrongUsage("--script and --autopilot exclude each other");
 }
 
-void FramePresented(int32_t frame) {
-    LastFrame = frame;
-    WriteTraceLine(TraceFile, frame, Run.traceLists);
-    if (NextMemoryFigure < Run.memoryAt.size() && frame == Run.memoryAt[NextMemoryFigure]) {
-        ReportMemory(frame);
+// The trace line is taken as the pass's message loop ends: what the program holds then is what
+// it holds at the pass's end, which may come only with the next look for messages.
+void PassDrained(int32_t pass) {
+    if (!TraceFile) return;
+    PendingFields = TraceFields(Run.traceLists);
+    PendingPass = pass;
+}
+
+void PassEnded(int32_t pass, bool presented) {
+    LastFrame = pass;
+    if (PendingPass != pass) PassDrained(pass);  // a frame presented without a message loop
+    WriteTraceLine(TraceFile, pass, presented, PendingFields);
+    PendingPass = 0;
+    if (NextMemoryFigure < Run.memoryAt.size() && pass == Run.memoryAt[NextMemoryFigure]) {
+        ReportMemory(pass);
         ++NextMemoryFigure;
     }
-    AutopilotFramePresented(frame);
-    if (Run.frames != 0 && frame >= Run.frames) ExitProcess(0);
+    AutopilotPassEnded(pass);
+    if (Run.frames != 0 && pass >= Run.frames) ExitProcess(0);
 }
 
 }  // namespace
@@ -239,7 +256,7 @@ int main(int argc, char** argv) {
     if (!Run.memoryAt.empty()) std::atexit(ReportPeak);
     if (Run.capture) HeadlessSetCapture(Run.capture, Run.captureEvery);
     if (Run.audio) HeadlessSetAudioCapture(Run.audio);
-    HeadlessSetPresentHook(FramePresented);
+    HeadlessSetPassHooks({PassDrained, PassEnded});
     if (Run.seeded) SeedRandom(Run.seed);
     GameMain();
 }

@@ -1,7 +1,9 @@
 #include "tools/shooter_headless/trace.h"
 
+#include <cstdarg>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "core/list.h"
 #include "game/game_state.h"
@@ -9,6 +11,24 @@
 #include "input/mouse.h"
 
 namespace {
+
+[[gnu::format(printf, 2, 3)]] void Append(std::string& out, const char* format, ...) {
+    char text[128];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof text) {
+        out.append(text, static_cast<size_t>(length));
+        return;
+    }
+    std::vector<char> longer(static_cast<size_t>(length) + 1);
+    va_start(arguments, format);
+    std::vsnprintf(longer.data(), longer.size(), format, arguments);
+    va_end(arguments);
+    out.append(longer.data(), static_cast<size_t>(length));
+}
 
 const char* ScreenName(Screen screen) {
     switch (screen) {
@@ -36,20 +56,20 @@ constexpr NamedList Lists[] = {
 };
 
 template <typename Field>
-void WriteFields(std::FILE* out, const Field* fields, int count) {
-    std::fputc('[', out);
+void WriteFields(std::string& out, const Field* fields, int count) {
+    out += '[';
     for (int i = 0; i < count; ++i) {
-        if (i) std::fputs(", ", out);
+        if (i) out += ", ";
         if constexpr (std::is_floating_point_v<Field>)
-            std::fprintf(out, "%.9g", static_cast<double>(fields[i]));
+            Append(out, "%.9g", static_cast<double>(fields[i]));
         else
-            std::fprintf(out, "%d", static_cast<int>(fields[i]));
+            Append(out, "%d", static_cast<int>(fields[i]));
     }
-    std::fputc(']', out);
+    out += ']';
 }
 
 // The payload of one element, its fields in order.
-void WritePayload(std::FILE* out, const NamedList& named, ListElement* element) {
+void WritePayload(std::string& out, const NamedList& named, ListElement* element) {
     if (named.list == &GameStateRecord::EnemyDebris || named.list == &GameStateRecord::PlayerDebris)
         WriteFields(out, PayloadOf<float>(element), 3);
     else if (named.list == &GameStateRecord::Enemies)
@@ -62,33 +82,38 @@ void WritePayload(std::FILE* out, const NamedList& named, ListElement* element) 
 
 }  // namespace
 
-void WriteTraceLine(std::FILE* out, int32_t frame, bool withLists) {
-    if (!out) return;
-    std::fprintf(out, "{\"frame\": %d, \"screen\": \"%s\", \"state\": {", frame,
-                 ScreenName(CurrentScreen));
+std::string TraceFields(bool withLists) {
+    std::string out;
+    Append(out, "\"screen\": \"%s\", \"state\": {", ScreenName(CurrentScreen));
     for (int32_t i = 0; i < GameStateFieldCount; ++i)
-        std::fprintf(out, "%s\"%s\": %d", i ? ", " : "", GameStateFields[i].Name,
-                     GameState.*GameStateFields[i].Field);
-    std::fputs("}, \"counts\": {", out);
+        Append(out, "%s\"%s\": %d", i ? ", " : "", GameStateFields[i].Name,
+               GameState.*GameStateFields[i].Field);
+    out += "}, \"counts\": {";
     for (size_t i = 0; i < std::size(Lists); ++i)
-        std::fprintf(out, "%s\"%s\": %d", i ? ", " : "", Lists[i].name,
-                     CountElements(GameState.*Lists[i].list));
-    std::fprintf(out, "}, \"mouse\": {\"x\": %d, \"y\": %d, \"b1\": %d, \"b2\": %d, \"b3\": %d}",
-                 MouseX(), MouseY(), MouseButton(1), MouseButton(2), MouseButton(3));
+        Append(out, "%s\"%s\": %d", i ? ", " : "", Lists[i].name,
+               CountElements(GameState.*Lists[i].list));
+    Append(out, "}, \"mouse\": {\"x\": %d, \"y\": %d, \"b1\": %d, \"b2\": %d, \"b3\": %d}",
+           MouseX(), MouseY(), MouseButton(1), MouseButton(2), MouseButton(3));
     if (withLists) {
-        std::fputs(", \"lists\": {", out);
+        out += ", \"lists\": {";
         for (size_t i = 0; i < std::size(Lists); ++i) {
-            std::fprintf(out, "%s\"%s\": [", i ? ", " : "", Lists[i].name);
+            Append(out, "%s\"%s\": [", i ? ", " : "", Lists[i].name);
             // Walked by its links, so that the game's cursor stays where it is.
             LinkedList* header = (GameState.*Lists[i].list).Header;
             for (ListElement* e = header ? header->First : nullptr; e; e = e->Next) {
-                if (e != header->First) std::fputs(", ", out);
+                if (e != header->First) out += ", ";
                 WritePayload(out, Lists[i], e);
             }
-            std::fputc(']', out);
+            out += ']';
         }
-        std::fputc('}', out);
+        out += '}';
     }
-    std::fputs("}\n", out);
+    return out;
+}
+
+void WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields) {
+    if (!out) return;
+    std::fprintf(out, "{\"frame\": %d, %s, \"presented\": %s}\n", pass, fields.c_str(),
+                 presented ? "true" : "false");
     std::fflush(out);
 }
