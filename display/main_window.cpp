@@ -70,6 +70,8 @@ int32_t CreateMainWindow() {
     return WindowCreated ? 1 : 0;
 }
 
+void ArmDeactivationHook() { DeactivationDone = false; }
+
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ACTIVATE:

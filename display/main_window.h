@@ -27,6 +27,11 @@ extern ObjectTable* DirectDrawObjectTable;
 // window cannot be made (a later call tries again).
 int32_t CreateMainWindow();
 
+// The recovery gave the saved pixels back and let their copies go: the next deactivation (or
+// release of Tab or Alt) saves again, even when a release of Tab or Alt already ran the hook
+// after the activation, which happens when loss, return and release come in one batch.
+void ArmDeactivationHook();
+
 // The main window's procedure: activation, key releases, paint, erase, close, mouse clicks.
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -137,6 +137,7 @@ void RecoverLostScreen() {
     SharedDirectDraw->RestoreAllSurfaces();
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
     RestoreSpritePixels();
+    ArmDeactivationHook();
     if (ScreenState.ScreenDepth == 8) {
         IDirectDrawPalette* palette = nullptr;
         if (ScreenState.Primary->GetPalette(&palette) == DD_OK && palette) {

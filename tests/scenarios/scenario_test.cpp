@@ -339,19 +339,25 @@ TEST(SwitchingAway, TheFrameAfterTheRecoveryIsPixelIdentical) {
 }
 
 // A focus flicker on the title: the loss and the return in one pass, with or without the release
-// of Tab (held since before) in it too, or the return in the next pass. The sprites' pixels are
-// saved before the display memory goes, so every frame after the recovery is the one before.
+// of Tab (held since before) in it too, or the return in the next pass; or Tab let go after the
+// return, and then another switch. The sprites' pixels are saved before the display memory
+// goes, so every frame after the recovery is the one before.
 TEST(SwitchingAway, AQuickSwitchOnTheTitleLeavesThePictureAsItWas) {
     struct Case {
         const char* what;
         const char* lines;
-        int lastUnpresented;
+        std::vector<int> unpresented;
     };
     const Case cases[] = {
-        {"one pass", "570 focus lost\n570 focus gained\n", 570},
+        {"one pass", "570 focus lost\n570 focus gained\n", {570}},
         {"one pass with Tab", "560 keydown 15\n570 keyup 15\n570 focus lost\n570 focus gained\n",
-         570},
-        {"back in the next pass", "570 focus lost\n571 focus gained\n", 571},
+         {570}},
+        {"back in the next pass", "570 focus lost\n571 focus gained\n", {570, 571}},
+        // Tab let go after the return, before the recovery: the next switch must save again.
+        {"one pass, Tab after the return, then another switch",
+         "560 keydown 15\n570 focus lost\n570 focus gained\n570 keyup 15\n"
+         "580 focus lost\n582 focus gained\n",
+         {570, 580, 581, 582}},
     };
     std::vector<std::future<GameRun>> runs;
     for (const Case& c : cases)
@@ -366,13 +372,14 @@ TEST(SwitchingAway, AQuickSwitchOnTheTitleLeavesThePictureAsItWas) {
         std::string before = ReadWhole(run.folder + "/shots/frame-000565.png");
         ASSERT_FALSE(before.empty()) << c.what;
         for (int frame = 575; frame <= 600; frame += 5) {
+            if (!TracePresented(run.trace[frame - 1])) continue;  // nothing captured
             char name[32];
             std::snprintf(name, sizeof name, "/shots/frame-%06d.png", frame);
             EXPECT_TRUE(ReadWhole(run.folder + name) == before) << c.what << ", frame " << frame;
         }
         for (int frame = 1; frame <= 600; ++frame)
             EXPECT_EQ(TracePresented(run.trace[frame - 1]),
-                      frame < 570 || frame > c.lastUnpresented)
+                      std::count(c.unpresented.begin(), c.unpresented.end(), frame) == 0)
                 << c.what << ", frame " << frame;
     }
 }
