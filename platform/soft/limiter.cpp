@@ -42,8 +42,11 @@ void Limiter::Reset() {
 // Moves the gain one frame on, for a frame whose louder side is peak.
 void Limiter::Follow(int32_t peak) {
     if (peak > LimiterThreshold) {
-        auto needed = static_cast<int32_t>((int64_t{LimiterThreshold} << GainBits) / peak);
-        if (needed < gain_) gain_ = std::max(needed, gain_ - attackStep_);
+        // Only a frame that the gain as it stands would take past the threshold lowers it.
+        if (int64_t{peak} * gain_ > int64_t{LimiterThreshold} << GainBits) {
+            auto needed = static_cast<int32_t>((int64_t{LimiterThreshold} << GainBits) / peak);
+            gain_ = std::max(needed, gain_ - attackStep_);
+        }
         held_ = holdFrames_;
     } else if (held_ > 0) {
         --held_;
