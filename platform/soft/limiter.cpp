@@ -61,7 +61,17 @@ void Limiter::Follow(int32_t peak) {
 }
 
 void Limiter::Process(const int32_t* sum, int16_t* stereoFrames, int32_t frameCount) {
-    for (int32_t i = 0; i < 2 * frameCount; i += 2) {
+    const int32_t count = 2 * frameCount;
+    if (gain_ == LimiterUnity) {
+        // The usual case, in two plain loops that the compiler vectorises: nothing to do.
+        int32_t loudest = 0;
+        for (int32_t i = 0; i < count; ++i) loudest = std::max(loudest, std::abs(sum[i]));
+        if (loudest <= LimiterThreshold) {
+            for (int32_t i = 0; i < count; ++i) stereoFrames[i] = static_cast<int16_t>(sum[i]);
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; i += 2) {
         int32_t left = sum[i], right = sum[i + 1];
         int32_t peak = std::max(std::abs(left), std::abs(right));
         if (gain_ == LimiterUnity && peak <= LimiterThreshold) {
