@@ -352,8 +352,8 @@ SoundClip MakeHoverBlip() {
 }
 
 // The single shot and the enemy explosion are the effects heard most, and often together (a shot
-// fired as the last one hits): their peaks add up to less than full scale. What piles up beyond
-// that is for the mixer's limiter.
+// fired as the last one hits): their peaks add up to 0.88, less than the mixer's limiter lets
+// through untouched (-1 dBFS). Pile-ups of more effects are the limiter's.
 constexpr double SingleShotPeak = 0.4;
 constexpr double EnemyExplosionPeak = 0.48;
 
