@@ -1,6 +1,8 @@
 // Cost of the sound mixer: CPU time to mix one second of 44100 Hz stereo output with ten voices
-// playing, in passes of 512 frames as an audio callback asks for them. The yardstick, run in the
-// same process, sums ten streams that are already at the output rate: the least any mixer does.
+// playing, in passes of 512 frames as an audio callback asks for them: loud ones, whose sum goes
+// far beyond full scale so that the output limiter works on every frame, and quiet ones, whose
+// sum stays within its threshold. The yardstick, run in the same process, sums ten streams that
+// are already at the output rate: the least any mixer does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/soft/mixer.h"
@@ -28,16 +31,23 @@ const Source Sources[VoiceCount] = {{8000, 1, 8},   {11025, 1, 8},  {11025, 1, 1
                                     {22050, 2, 16}, {32000, 1, 16}, {44100, 1, 16}, {44100, 2, 16},
                                     {48000, 2, 16}, {96000, 2, 16}};
 
+// Peak levels of the 16-bit and the 8-bit tones.
+struct Level {
+    double sixteen, eight;
+};
+constexpr Level Loud = {12000, 100};
+constexpr Level Quiet = {2000, 20};  // all ten together stay below -1 dBFS
+
 // Two seconds of a tone, as bytes in the source's format.
-std::vector<uint8_t> Tone(const Source& source, int32_t frames, double hz) {
+std::vector<uint8_t> Tone(const Source& source, int32_t frames, double hz, Level level = Loud) {
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < frames; ++i) {
         double value = std::sin(2 * std::numbers::pi * hz * i / source.rate);
         for (int32_t c = 0; c < source.channels; ++c) {
             if (source.bits == 8) {
-                bytes.push_back(static_cast<uint8_t>(128 + std::lround(100 * value)));
+                bytes.push_back(static_cast<uint8_t>(128 + std::lround(level.eight * value)));
             } else {
-                auto sample = static_cast<int16_t>(std::lround(12000 * value));
+                auto sample = static_cast<int16_t>(std::lround(level.sixteen * value));
                 bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
                 bytes.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
             }
@@ -46,13 +56,13 @@ std::vector<uint8_t> Tone(const Source& source, int32_t frames, double hz) {
     return bytes;
 }
 
-void MixTenVoices(benchmark::State& state) {
+void MixTenVoicesAt(benchmark::State& state, Level level) {
     Mixer mixer(OutputRate);
     for (int32_t v = 0; v < VoiceCount; ++v) {
         const Source& source = Sources[v];
         int32_t frames = 2 * source.rate;
         MixVoice* voice = mixer.AddVoice(source.rate, source.channels, frames);
-        mixer.FillVoice(voice, Tone(source, frames, 220.0 + 50 * v).data(), source.bits);
+        mixer.FillVoice(voice, Tone(source, frames, 220.0 + 50 * v, level).data(), source.bits);
         mixer.PlayVoice(voice, true);
     }
     std::vector<int16_t> out(2 * PassFrames);
@@ -64,7 +74,12 @@ void MixTenVoices(benchmark::State& state) {
         }
     }
 }
+
+void MixTenVoices(benchmark::State& state) { MixTenVoicesAt(state, Loud); }
 BENCHMARK(MixTenVoices)->Unit(benchmark::kMicrosecond);
+
+void MixTenQuietVoices(benchmark::State& state) { MixTenVoicesAt(state, Quiet); }
+BENCHMARK(MixTenQuietVoices)->Unit(benchmark::kMicrosecond);
 
 void SumTenStreams(benchmark::State& state) {
     std::vector<std::vector<int16_t>> streams;
@@ -111,14 +126,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto mix = collector.seconds.find("MixTenVoices");
     auto floor = collector.seconds.find("SumTenStreams");
-    if (mix != collector.seconds.end()) {
+    for (auto [name, what] : {std::pair{"MixTenVoices", "ten voices, limited"},
+                              std::pair{"MixTenQuietVoices", "ten quiet voices"}}) {
+        auto mix = collector.seconds.find(name);
+        if (mix == collector.seconds.end()) continue;
         // Each iteration mixes one second of output, so its time is the fraction of a second.
-        std::printf("mixing, ten voices: %.3f%% of one second of output (goal: under 0.5%%)\n",
+        std::printf("mixing, %s: %.3f%% of one second of output (goal: under 0.5%%)\n", what,
                     100 * mix->second);
         if (floor != collector.seconds.end() && floor->second > 0)
-            std::printf("mixing, ten voices: %.2f times the yardstick sum of ready streams\n",
+            std::printf("mixing, %s: %.2f times the yardstick sum of ready streams\n", what,
                         mix->second / floor->second);
     }
     benchmark::Shutdown();

@@ -10,7 +10,8 @@
 bool BackendHasService(const char* service);
 
 // The sound library ("sound") can be there while its device is not: "sound-device" is asked
-// each time a device is created.
+// each time a device is created, "sound-level" each time its cooperative level is set and
+// "sound-primary" each time its primary buffer is asked for.
 
 // Opens the audio output, which from then on pulls the sound device's mix (MixAudio) in its own
 // time. The output rate in frames per second, or 0 when there is no output.

@@ -129,3 +129,5 @@ std::vector<int16_t> HeadlessCapturedAudio() {
 }
 
 int32_t HeadlessSoundCallCount(const char* method) { return SoundCallCount(method); }
+
+uint32_t HeadlessLastSoundBufferFlags() { return LastSoundBufferFlags(); }

@@ -50,7 +50,9 @@ void HeadlessAdvanceToNextRefresh();
 // counter cannot be read), "frequency" (there is no high-resolution counter), and the services
 // of platform/backend.h ("display", "3d", "input", "mouse", "sound", "screen"), which the
 // backend then does not offer. Unknown names are kept and simply never asked.
-// "sound-device" lets the sound library load while creating its device fails.
+// "sound-device" lets the sound library load while creating its device fails; "sound-level"
+// makes the device refuse its cooperative level, and "sound-primary" its primary buffer, both
+// after the device was made.
 void HeadlessSetServiceFailing(const char* service, bool failing);
 
 // Whether a named service was made to fail.
@@ -102,6 +104,11 @@ std::vector<int16_t> HeadlessCapturedAudio();
 // "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "Play", "Stop",
 // "SetCurrentPosition", "Release"), failed ones included; null counts all of them.
 int32_t HeadlessSoundCallCount(const char* method);
+
+// The dwFlags of the last CreateSoundBuffer call that passed a description (the device accepts
+// any subset of the capabilities it knows, so only this shows which were asked for); 0 when
+// there was none since the reset.
+uint32_t HeadlessLastSoundBufferFlags();
 
 // ----- Message boxes -----------------------------------------------------------------------
 // Boxes are answered at once: OK with IDOK, Yes/No with the answer set here (Yes by default).

@@ -12,13 +12,10 @@ uint64_t StepFor(int32_t sourceRate, int32_t outputRate) {
     return (static_cast<uint64_t>(sourceRate) << 32) / static_cast<uint64_t>(outputRate);
 }
 
-int16_t Saturate(int32_t value) {
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
 }  // namespace
 
-Mixer::Mixer(int32_t outputRate) : rate_(outputRate > 0 ? outputRate : 44100) {
+Mixer::Mixer(int32_t outputRate)
+    : rate_(outputRate > 0 ? outputRate : 44100), limiter_(rate_) {
     tails_.reserve(64);
 }
 
@@ -31,6 +28,7 @@ void Mixer::SetRate(int32_t outputRate) {
     if (outputRate <= 0) return;
     std::lock_guard<std::mutex> guard(lock_);
     rate_ = outputRate;
+    limiter_.SetRate(rate_);
     for (auto& voice : voices_) voice->step = StepFor(voice->sourceRate, rate_);
 }
 
@@ -101,6 +99,7 @@ void Mixer::StopAllVoices() {
         voice->lastLeft = voice->lastRight = 0;
     }
     tails_.clear();
+    limiter_.Reset();
 }
 
 void Mixer::Mix(int16_t* stereoFrames, int32_t frameCount) {
@@ -112,7 +111,7 @@ void Mixer::Mix(int16_t* stereoFrames, int32_t frameCount) {
         for (auto& voice : voices_)
             if (voice->playing) MixVoiceInto(*voice, sum, frames);
         MixTailsInto(sum, frames);
-        for (int32_t i = 0; i < 2 * frames; ++i) stereoFrames[i] = Saturate(sum[i]);
+        limiter_.Process(sum, stereoFrames, frames);
         stereoFrames += 2 * frames;
         frameCount -= frames;
     }

@@ -1,10 +1,12 @@
 // The software mixer: any number of voices, each one whole sound in memory, resampled by
-// linear interpolation to the output rate, summed and saturated into 16-bit stereo frames.
+// linear interpolation to the output rate, summed, and brought into 16-bit stereo frames by the
+// output limiter (platform/soft/limiter.h), which keeps loud sums below full scale.
 //
 // To keep starts and ends free of clicks, a voice that starts playing fades in over its first
 // MixRampFrames output frames, and a voice that falls silent (its end, a stop, a jump, its
 // removal) leaves its last output value behind, fading linearly to zero over as many frames.
-// Every other output frame is the exact sum of the voices' samples.
+// Every other output frame is the exact sum of the voices' samples, as long as the sums stay
+// within the limiter's threshold (-1 dBFS) and it has no gain reduction left to give back.
 //
 // A mixer may be shared with the backend's audio thread: every member takes the mixer's lock.
 #pragma once
@@ -13,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/soft/limiter.h"
 
 constexpr int32_t MixRampFrames = 64;
 
@@ -63,7 +67,7 @@ public:
     // Moves the voice to a source frame; a playing voice fades out there and in here.
     void SetVoicePosition(MixVoice* voice, int32_t frame);
 
-    // Silences everything at once, fades included.
+    // Silences everything at once, fades included; the limiter goes back to unity gain.
     void StopAllVoices();
 
     // Mixes the next frameCount stereo frames (left, right) into stereoFrames.
@@ -83,6 +87,7 @@ private:
 
     std::mutex lock_;
     int32_t rate_;
+    Limiter limiter_;
     std::vector<std::unique_ptr<MixVoice>> voices_;
     std::vector<Tail> tails_;
 };

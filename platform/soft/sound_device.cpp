@@ -41,6 +41,7 @@ const char* const MethodNames[MethodCount] = {
     "Play",              "Stop",                "SetCurrentPosition", "Release"};
 
 int32_t Calls[MethodCount] = {};
+DWORD LastBufferFlags = 0;
 
 void Count(Method method) { ++Calls[method]; }
 
@@ -239,6 +240,8 @@ public:
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override {
         Count(CooperativeLevelCall);
         if (!window || level < DSSCL_NORMAL || level > DSSCL_EXCLUSIVE) return DSERR_INVALIDPARAM;
+        // Another program holds the output at a level that shuts this one out.
+        if (!BackendHasService("sound-level")) return DSERR_ALLOCATED;
         return DS_OK;
     }
 
@@ -247,12 +250,14 @@ public:
         Count(CreateBufferCall);
         if (buffer) *buffer = nullptr;
         if (!desc || !buffer) return DSERR_INVALIDPARAM;
+        LastBufferFlags = desc->dwFlags;
         if (outer) return DSERR_NOAGGREGATION;
         if (desc->dwSize != SoundBufferDescSize) return DSERR_INVALIDPARAM;
         if ((desc->dwFlags & DSBCAPS_PRIMARYBUFFER) == 0)
             return CreateSecondaryBuffer(*desc, buffer);
         if ((desc->dwFlags & ~PrimaryFlags) != 0 || desc->dwBufferBytes != 0 || desc->lpwfxFormat)
             return DSERR_INVALIDPARAM;
+        if (!BackendHasService("sound-primary")) return DSERR_ALLOCATED;
         *buffer = primary_.HandOut();
         return DS_OK;
     }
@@ -299,6 +304,9 @@ int32_t SoundCallCount(const char* method) {
     return total;
 }
 
+uint32_t LastSoundBufferFlags() { return LastBufferFlags; }
+
 void ResetSoundCallCounts() {
     for (int32_t& count : Calls) count = 0;
+    LastBufferFlags = 0;
 }

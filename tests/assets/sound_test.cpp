@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/soft/limiter.h"
 #include "tests/assets/shipped_pack.h"
 
 namespace {
@@ -71,6 +72,13 @@ TEST(Sounds, AudibleUnclippedAndCentred) {
         for (double v : s.samples) sum += v;
         EXPECT_LT(std::fabs(sum / static_cast<double>(s.samples.size())), 0.005);
     }
+}
+
+// The single shot and the enemy explosion are the effects heard most, often at once: however their
+// peaks fall on each other, the two stay under the mixer's limiter, which only the rarer pile-ups
+// of more effects make work.
+TEST(Sounds, ShotAndEnemyExplosionFitUnderTheLimiterTogether) {
+    EXPECT_LE(Peak(ShippedSound(12)) + Peak(ShippedSound(13)), LimiterThreshold / 32768.0);
 }
 
 // The tunes play looping: the step from the last frame back to the first must be no harder than

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game_state.h"
+#include "pack/pack_reader.h"
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
+#include "platform/soft/limiter.h"
 #include "sound/sound.h"
 
 namespace {
@@ -82,6 +86,7 @@ protected:
         HeadlessSetFrequency(HeadlessAudioRate);  // one clock tick per output frame
         GameState.AppHeap = HeapCreate(0, 4096, 0);
         ASSERT_NE(InitSound(), 0);
+        primaryFlags_ = HeadlessLastSoundBufferFlags();
     }
     void TearDown() override {
         for (int32_t number : used_) FreeSound(number);
@@ -99,8 +104,38 @@ protected:
         for (size_t i = start; i < all.size() / 2; ++i) left.push_back(all[2 * i]);
         return left;
     }
+    // Both channels, left and right in turn.
+    static std::vector<int16_t> ListenStereo(int frames) {
+        size_t start = HeadlessCapturedAudio().size();
+        HeadlessAdvanceClock(frames);
+        std::vector<int16_t> all = HeadlessCapturedAudio();
+        return {all.begin() + static_cast<std::ptrdiff_t>(start), all.end()};
+    }
     std::vector<int32_t> used_;
+    static uint32_t primaryFlags_;
 };
+
+uint32_t SoundTest::primaryFlags_ = 0;
+
+// The ten sounds of the pack that the build made (entries 9 to 18), as the start-up reads them.
+std::vector<std::vector<uint8_t>> PackSounds() {
+    std::vector<std::vector<uint8_t>> sounds;
+    if (!OpenPack(SHOOTER_PAK)) return sounds;
+    for (int entry = 1; entry <= 18; ++entry) {
+        const uint8_t* bytes = ReadPackEntry();
+        if (!bytes) break;
+        if (entry >= 9) sounds.emplace_back(bytes, bytes + PackEntrySize());
+    }
+    ClosePack();
+    return sounds;
+}
+
+// The pack's sound n (9 to 18) is loaded here as number PackNumber + n.
+constexpr int32_t PackNumber = 50;
+constexpr int32_t IntroTune = 9, Hover = 11, SingleShot = 12, EnemyExplosion = 13,
+                  ShipExplosion = 14, EnemyFire = 15, Shield = 18;
+
+bool AtFullScale(int16_t sample) { return sample == 32767 || sample == -32768; }
 
 struct LoaderCase {
     const char* name;
@@ -231,6 +266,94 @@ TEST_F(SoundTest, PlaybackAsTheCaptureHearsIt) {
     std::remove(path.c_str());
 }
 
+// The device takes any subset of the capabilities it knows, so only what was asked for shows
+// which: the bare primary buffer as the test of the device, and for a sound a static buffer
+// (the whole sound at once) that keeps playing in the background, with frequency, pan and volume
+// controls and the precise play position.
+TEST_F(SoundTest, BuffersAreAskedForWithTheirCapabilities) {
+    EXPECT_EQ(primaryFlags_, DSBCAPS_PRIMARYBUFFER);
+    ASSERT_EQ(Load(45, MonoSound(10, 1000)), 1);
+    EXPECT_EQ(HeadlessLastSoundBufferFlags(), 0x180E2u);
+    std::vector<uint8_t> pcm = Samples16({1, 2});
+    ASSERT_EQ(Load(45, Riff().Format(2, 8000, 16).Chunk("data", pcm, 4).Close().bytes), 1);
+    EXPECT_EQ(HeadlessLastSoundBufferFlags(), 0x180E2u);
+}
+
+// Everything the game can sound at once, and then rapid fire into a formation with the ship
+// going up in the middle of it: far beyond full scale as a plain sum, yet no sample reaches it,
+// and the loudest stay at the limiter's threshold rather than far below.
+TEST_F(SoundTest, TheGamesSoundsPiledUpNeverReachFullScale) {
+    std::vector<std::vector<uint8_t>> sounds = PackSounds();
+    ASSERT_EQ(sounds.size(), 10u);
+    for (int32_t n = 9; n <= 18; ++n)
+        ASSERT_EQ(Load(PackNumber + n, sounds[size_t(n - 9)]), 1) << n;
+    std::string path = ::testing::TempDir() + "sound-pile-up.wav";
+    HeadlessSetAudioCapture(path.c_str());
+    ASSERT_EQ(PlaySound(PackNumber + IntroTune, 1), 1);
+    for (int32_t n = Hover; n <= Shield; ++n) ASSERT_EQ(PlaySound(PackNumber + n), 1) << n;
+    std::vector<int16_t> heard = ListenStereo(HeadlessAudioRate / 2);
+    for (int round = 0; round < 30; ++round) {
+        PlaySound(PackNumber + SingleShot);
+        if (round % 2 == 1) PlaySound(PackNumber + EnemyExplosion);
+        if (round % 3 == 0) PlaySound(PackNumber + EnemyFire);
+        if (round == 10) PlaySound(PackNumber + ShipExplosion);
+        std::vector<int16_t> more = ListenStereo(HeadlessAudioRate * 7 / 100);
+        heard.insert(heard.end(), more.begin(), more.end());
+    }
+    StopSound(PackNumber + IntroTune);
+    StopSound(PackNumber + Shield);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), AtFullScale), 0);
+    int32_t loudest = 0;
+    for (int16_t sample : heard) loudest = std::max(loudest, std::abs(int32_t{sample}));
+    EXPECT_GE(loudest, LimiterThreshold * 95 / 100);
+    // The rest of the fades, and the limiter's way back to unity, for the tests that follow.
+    ListenStereo(HeadlessAudioRate);
+    HeadlessSetAudioCapture(nullptr);
+    std::remove(path.c_str());
+}
+
+// The two effects heard most, often together, stay under the limiter's threshold however they
+// fall on each other: what comes out is exactly what each gives alone, added.
+TEST_F(SoundTest, TheShotAndTheEnemyExplosionTogetherAreTheirExactSum) {
+    std::vector<std::vector<uint8_t>> sounds = PackSounds();
+    ASSERT_EQ(sounds.size(), 10u);
+    for (int32_t n : {SingleShot, EnemyExplosion})
+        ASSERT_EQ(Load(PackNumber + n, sounds[size_t(n - 9)]), 1) << n;
+    std::string path = ::testing::TempDir() + "sound-pair.wav";
+    HeadlessSetAudioCapture(path.c_str());
+    const int32_t length = HeadlessAudioRate;  // both sounds are over well within it
+    // Plays each of the sounds at its frame and gives what was heard.
+    auto take = [&](std::vector<std::pair<int32_t, int32_t>> plays) {
+        std::sort(plays.begin(), plays.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::vector<int16_t> heard;
+        int32_t now = 0;
+        for (auto [number, frame] : plays) {
+            std::vector<int16_t> more = ListenStereo(frame - now);
+            heard.insert(heard.end(), more.begin(), more.end());
+            now = frame;
+            PlaySound(PackNumber + number);
+        }
+        std::vector<int16_t> more = ListenStereo(length - now);
+        heard.insert(heard.end(), more.begin(), more.end());
+        return heard;
+    };
+    for (int32_t shotAt : {0, 40, 300, 2000, 6000}) {
+        for (int32_t explosionAt : {0, 120, 900}) {
+            std::vector<int16_t> shot = take({{SingleShot, shotAt}});
+            std::vector<int16_t> explosion = take({{EnemyExplosion, explosionAt}});
+            std::vector<int16_t> both = take({{SingleShot, shotAt}, {EnemyExplosion, explosionAt}});
+            ASSERT_EQ(both.size(), size_t(2 * length));
+            for (size_t i = 0; i < both.size(); ++i)
+                ASSERT_EQ(both[i], shot[i] + explosion[i]) << "shot at " << shotAt
+                                                            << ", explosion at " << explosionAt
+                                                            << ", frame " << i / 2;
+        }
+    }
+    HeadlessSetAudioCapture(nullptr);
+    std::remove(path.c_str());
+}
+
 // These need a process in which the sound module has not been set up yet.
 TEST(SoundDeathTest, WithoutADeviceEveryLoadFailsAndTheGameGoesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -263,6 +386,37 @@ TEST(SoundDeathTest, WithALibraryButNoDeviceEveryLoadFailsToo) {
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The device was made, then refused its cooperative level or its primary buffer: InitSound
+// fails and the game goes on without sound. The device stays, so sounds still load (the game
+// never plays them, its sound being off), and a second InitSound would find it and succeed.
+TEST(SoundDeathTest, FailingAfterTheDeviceWasMadeLeavesTheDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* refusal : {"sound-level", "sound-primary"}) {
+        EXPECT_EXIT(
+            {
+                HeadlessSetServiceFailing(refusal, true);
+                GameState.AppHeap = HeapCreate(0, 4096, 0);
+                bool ok = InitSound() == 0;
+                ok = ok && HeadlessSoundCallCount("DirectSoundCreate") == 1;
+                ok = ok && HeadlessSoundCallCount("SetCooperativeLevel") == 1;
+                // Refused the level, it never asked for the primary buffer.
+                bool level = std::strcmp(refusal, "sound-level") == 0;
+                ok = ok && HeadlessSoundCallCount("CreateSoundBuffer") == (level ? 0 : 1);
+                std::vector<uint8_t> image = MonoSound(10, 1000);
+                ok = ok && LoadSound(9, image.data(), static_cast<uint32_t>(image.size())) == 1;
+                ok = ok && InitSound() == 1;
+                ok = ok && HeadlessSoundCallCount("DirectSoundCreate") == 1;
+                int32_t releases = HeadlessSoundCallCount("Release");
+                FreeAllSounds();
+                ok = ok && HeadlessSoundCallCount("Release") == releases + 1;
+                ok = ok && PlaySound(9) == 0;
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << refusal;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/soft/limiter.h"
 #include "platform/soft/mixer.h"
 
 namespace {
@@ -119,13 +121,14 @@ TEST(Mixer, VoicePlayedOnceEndsAfterItsLastSampleAndCanBePlayedAgain) {
     for (size_t i = MixRampFrames; i < 300; ++i) ASSERT_EQ(Left(out, i), 12000) << i;
 }
 
-TEST(Mixer, VoicesAtOnceAddUpAndSaturate) {
+TEST(Mixer, VoicesAtOnceAddUpExactlyWithinTheLimitersThreshold) {
     struct Case {
         int16_t a, b;
         int32_t sum;
     };
-    for (Case c : {Case{1000, 2000, 3000}, Case{-7000, 2500, -4500}, Case{30000, 30000, 32767},
-                   Case{-30000, -20000, -32768}}) {
+    for (Case c : {Case{1000, 2000, 3000}, Case{-7000, 2500, -4500},
+                   Case{20000, int16_t(LimiterThreshold - 20000), LimiterThreshold},
+                   Case{-15000, -14204, -LimiterThreshold}}) {
         Mixer mixer(44100);
         MixVoice* first = AddVoice16(mixer, 44100, 1, std::vector<int16_t>(50, c.a));
         MixVoice* second = AddVoice16(mixer, 22050, 2, std::vector<int16_t>(40, c.b));
@@ -139,6 +142,43 @@ TEST(Mixer, VoicesAtOnceAddUpAndSaturate) {
     }
 }
 
+// Two loud voices would sum far beyond full scale: the output limiter holds them at its
+// threshold instead of cutting their tops off. Once they are gone and the gain has come back,
+// the sums are exact again; stopping everything brings the gain back at once.
+TEST(Mixer, LoudVoicesAreLimitedNotClipped) {
+    Mixer mixer(44100);
+    std::vector<int16_t> tone;
+    for (int32_t i = 0; i < 441; ++i)  // 100 Hz, looping without a seam
+        tone.push_back(
+            static_cast<int16_t>(std::lround(25000 * std::sin(2 * std::numbers::pi * i / 441))));
+    MixVoice* first = AddVoice16(mixer, 44100, 1, tone);
+    MixVoice* second = AddVoice16(mixer, 44100, 1, tone);
+    mixer.PlayVoice(first, true);
+    mixer.PlayVoice(second, true);
+    std::vector<int16_t> out = Pull(mixer, 22050);
+    int32_t loudest = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_LT(std::abs(out[i]), 32767) << i / 2;
+        if (i >= 2 * 441) loudest = std::max(loudest, std::abs(int32_t{out[i]}));
+    }
+    EXPECT_LE(loudest, LimiterThreshold);
+    EXPECT_GE(loudest, LimiterThreshold * 95 / 100);
+
+    mixer.RemoveVoice(second);
+    Pull(mixer, 44100);
+    out = Pull(mixer, 441);
+    for (size_t i = 0; i < 441; ++i) ASSERT_EQ(Left(out, i), tone[i]) << i;
+
+    MixVoice* again = AddVoice16(mixer, 44100, 1, tone);
+    mixer.PlayVoice(again, true);
+    Pull(mixer, 4410);
+    mixer.StopAllVoices();
+    MixVoice* quiet = AddVoice16(mixer, 44100, 1, std::vector<int16_t>(100, 12000));
+    mixer.PlayVoice(quiet, true);
+    out = Pull(mixer, 200);
+    for (size_t i = MixRampFrames; i < 200; ++i) ASSERT_EQ(Left(out, i), 12000) << i;
+}
+
 TEST(Mixer, EightBitAndStereoSourcesBecomeSixteenBitStereo) {
     struct Case {
         const char* name;
@@ -146,10 +186,13 @@ TEST(Mixer, EightBitAndStereoSourcesBecomeSixteenBitStereo) {
         std::vector<uint8_t> data;
         std::vector<int16_t> expected;  // left, right per frame
     };
+    // Within the output limiter's threshold, so that the samples come out exactly.
     std::vector<Case> cases = {
-        {"8-bit mono", 8, 1, {0x00, 0x80, 0xFF, 0x81}, {-32768, -32768, 0, 0, 32512, 32512, 256, 256}},
+        {"8-bit mono", 8, 1, {0x10, 0x80, 0xEF, 0x81},
+         {-28672, -28672, 0, 0, 28416, 28416, 256, 256}},
         {"8-bit stereo", 8, 2, {0x40, 0xC0, 0x80, 0x7F}, {-16384, 16384, 0, -256}},
-        {"16-bit stereo", 16, 2, Bytes16({1000, -2000, -32768, 32767}), {1000, -2000, -32768, 32767}},
+        {"16-bit stereo", 16, 2, Bytes16({1000, -2000, -29204, 29204}),
+         {1000, -2000, -29204, 29204}},
         {"16-bit mono", 16, 1, Bytes16({-1, 300}), {-1, -1, 300, 300}},
     };
     for (const Case& c : cases) {
@@ -168,7 +211,7 @@ TEST(Mixer, EightBitAndStereoSourcesBecomeSixteenBitStereo) {
 
 TEST(Mixer, HalfRateSourceGivesItsSamplesAndTheMidpointsBetween) {
     Mixer mixer(44100);
-    std::vector<int16_t> source = {0, 800, -1200, 4000, 30000, -30000, 2, 6};
+    std::vector<int16_t> source = {0, 800, -1200, 4000, 29000, -29000, 2, 6};
     MixVoice* voice = AddVoice16(mixer, 22050, 1, source);
     mixer.PlayVoice(voice, true);
     std::vector<int16_t> out = Pull(mixer, 200);

@@ -351,6 +351,12 @@ SoundClip MakeHoverBlip() {
     return Finish(track, 1, 16, nullptr, false);
 }
 
+// The single shot and the enemy explosion are the effects heard most, and often together (a shot
+// fired as the last one hits): their peaks add up to 0.88, less than the mixer's limiter lets
+// through untouched (-1 dBFS). Pile-ups of more effects are the limiter's.
+constexpr double SingleShotPeak = 0.4;
+constexpr double EnemyExplosionPeak = 0.48;
+
 SoundClip MakeSingleShot() {
     const int rate = 22050;
     Oscillator osc, buzz;
@@ -364,7 +370,7 @@ SoundClip MakeSingleShot() {
         return filter.Process(raw).low * level;
     });
     FadeTail(track, 0.02);
-    Normalise(track, 0.5);
+    Normalise(track, SingleShotPeak);
     return Finish(track, 1, 16, nullptr, false);
 }
 
@@ -413,7 +419,7 @@ SoundClip MakeEnemyExplosion() {
         return SoftClip((body * 1.3 + boom + spark) * 1.2) * attack;
     });
     FadeTail(track, 0.05);
-    Normalise(track, 0.6);
+    Normalise(track, EnemyExplosionPeak);
     return Finish(track, 1, 16, nullptr, false);
 }
 
