@@ -149,7 +149,7 @@ within_frames() {
         [ "$frames" -ge "$until" ] && return 1
         [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "not $count frames within $Patience s"
         [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
-            fail "waiting for: $*: the picture has stood still for $Stall s"
+            fail "the picture has stood still for $Stall s ($count frames awaited)"
         sleep "$Pause"
     done
 }
@@ -472,7 +472,12 @@ wait "$game"
 status=$?
 game=
 [ "$status" -eq 0 ] || fail "exit status $status"
-[ -z "$(window_named NoName)" ] || fail "the window outlives the program"
+# The server closes the window once it has seen the connection go.
+since=$(ms)
+while [ -n "$(window_named NoName)" ]; do
+    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
+    sleep 0.05
+done
 rm -rf "$now" "$last" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
 log "item 4: exit status 0"
 echo "real window: passed in $(ms) ms; screenshots in $out"
