@@ -40,8 +40,8 @@ now=$out/now.xwd
 # Bounds, in seconds. A wait fails when what it waits for has not come within Patience, or sooner
 # when the picture has stood still for Stall meanwhile (a game that shows nothing new for that
 # long is stuck). The whole run ends after RunLimit (the test's TIMEOUT is a little longer). On
-# two busy cores with the sanitizers a run takes a few minutes, and its longest wait, the intro,
-# about a minute and a half.
+# two busy cores with the sanitizers a run takes under two minutes, its longest wait, the intro,
+# under one.
 Patience=300
 Stall=120
 RunLimit=1200
