@@ -4,8 +4,10 @@
 # (xdotool) and judged by screenshots (xwd, read by screen-look): the sound question, the title,
 # item 1, play, shots of the left, right and middle buttons, a switch away and back, the ship's
 # three losses, game over, Escape, the title with the new high score, item 4 and exit status 0.
-# Every wait is a bounded poll of screenshots, and the game and the server run under timeout, so
-# that they end even when this script is killed. The run's screenshots are kept in OUT as PNGs.
+# Every wait is a poll of screenshots that follows the frames the game shows, bounded generously
+# so that a slow, busy machine passes and a stalled game still fails with a message; the game and
+# the server run under timeout, so that they end even when this script is killed. The run's
+# screenshots are kept in OUT as PNGs.
 # Exit status 0 on success, 1 on a failure, 77 (skipped) where Xvfb or the X tools are missing or
 # Xvfb cannot start.
 # Usage: real_window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
@@ -35,7 +37,14 @@ title=$out/pack/01.bmp    # the title picture
 backdrop=$out/pack/05.bmp # the playfield
 now=$out/now.xwd
 
-RunLimit=150  # seconds for the whole run, on a loaded machine and with sanitizers
+# Bounds, in seconds. A wait fails when what it waits for has not come within Patience, or sooner
+# when the picture has stood still for Stall meanwhile (a game that shows nothing new for that
+# long is stuck). The whole run ends after RunLimit (the test's TIMEOUT is a little longer). On
+# two busy cores with the sanitizers a run takes under two minutes, its longest wait, the intro,
+# under one.
+Patience=300
+Stall=120
+RunLimit=1200
 started=$(date +%s%3N)
 xvfb=
 game=
@@ -62,11 +71,15 @@ fail() {
 timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp \
     3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-if [ ! -s "$out/display" ]; then
-    echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
-    exit 77
-fi
+for ((waited = 0; waited < Stall * 20; ++waited)); do
+    [ -s "$out/display" ] && break
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
+        exit 77
+    fi
+    sleep 0.05
+done
+[ -s "$out/display" ] || fail "Xvfb named no display within ${Stall} s: $(tail -3 "$out/xvfb.log")"
 export DISPLAY=:$(head -1 "$out/display")
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
@@ -83,7 +96,6 @@ game=$!
 log "Xvfb on $DISPLAY, shooter started"
 
 running() { kill -0 "$game" 2>/dev/null; }
-shot() { xwd -root -silent >"$now" 2>/dev/null; }
 ask() { "$look" "$sheet" "$now" "$@"; }
 keep() { ask save "$out/$1.png" || fail "cannot keep $1.png"; }
 # cell N: "X Y" of each place where cell N is shown now.
@@ -91,36 +103,83 @@ cell() { ask cells "$1" | awk '{print $3, $4}'; }
 share() { ask match "$1" | awk '{print $3}'; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
-# seen_within LIMIT TEST...: takes a screenshot and runs TEST every 50 ms (every 250 ms in waits
-# of 20 s or more, so as not to take the game's processor) until it succeeds; false after LIMIT
-# seconds. The run fails when the game ends first.
-seen_within() {
-    local deadline=$(($(ms) + $1 * 1000)) pause=0.05
-    [ "$1" -ge 20 ] && pause=0.25
+# Frames seen: shot takes a screenshot and compares it with the last one that differed; a
+# difference means that the game has presented a frame since. frames counts them and changed_at
+# is when the last was seen, so that waits follow the game's own pace, however slow.
+frames=0
+changed_at=0
+last=$out/last.xwd
+shot() {
+    xwd -root -silent >"$now" 2>/dev/null
+    if ! cmp -s "$now" "$last"; then
+        cp "$now" "$last"
+        frames=$((frames + 1))
+        changed_at=$(ms)
+    fi
+}
+
+# until_seen WHAT TEST...: takes a screenshot and runs TEST every Pause seconds until it
+# succeeds. The run fails when the game ends first, when TEST has not succeeded within Patience,
+# or when the picture has stood still for Stall meanwhile. Pause is 0.05 s; the long waits
+# (intro, start-up) look four times a second so as not to take the game's processor.
+Pause=0.05
+until_seen() {
+    local what=$1 since=$(ms)
     shift
+    changed_at=$since
+    while :; do
+        running || fail "the game ended while waiting for $what"
+        shot
+        "$@" && return 0
+        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "no $what within $Patience s"
+        [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
+            fail "no $what: the picture has stood still for $Stall s"
+        sleep "$Pause"
+    done
+}
+# within_frames N TEST...: the same, but false once N more frames have been seen without TEST.
+within_frames() {
+    local count=$1 until=$((frames + $1)) since=$(ms)
+    shift
+    changed_at=$since
     while :; do
         running || fail "the game ended while waiting for: $*"
         shot
         "$@" && return 0
-        [ "$(ms)" -gt "$deadline" ] && return 1
-        sleep "$pause"
+        [ "$frames" -ge "$until" ] && return 1
+        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "not $count frames within $Patience s"
+        [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
+            fail "the picture has stood still for $Stall s ($count frames awaited)"
+        sleep "$Pause"
     done
 }
-# until_seen LIMIT WHAT TEST...: the same, and the run fails after LIMIT seconds.
-until_seen() {
-    local limit=$1 what=$2
-    shift 2
-    seen_within "$limit" "$@" || fail "no $what within ${limit}s"
-}
+# await_frames N: waits until the game has shown N more frames.
+await_frames() { shot; within_frames "$1" false; }
 
 # xdotool, its complaints about the bare server's focus kept in a log.
 xdo() { xdotool "$@" 2>>"$out/xdotool.log"; }
 window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
-# A press must last beyond one frame: the game reads the buttons' state once a frame.
-click() { xdo mousedown "$1"; sleep 0.1; xdo mouseup "$1"; }
-hold_key() { xdo keydown "$1"; sleep 0.1; xdo keyup "$1"; }
+# The game reads the buttons' and keys' state once a frame: a press lasts until what it does is
+# seen (press_until), or, in play, where every frame moves something, for four frames (click):
+# the frame being drawn at the press may have read the buttons before it, the next one looks
+# for events only when it is presented.
+press_until() {
+    local button=$1
+    shift
+    xdo mousedown "$button"
+    until_seen "$@"
+    xdo mouseup "$button"
+}
+click() { xdo mousedown "$1"; await_frames 4; xdo mouseup "$1"; }
+key_until() {
+    local key=$1
+    shift
+    xdo keydown "$key"
+    until_seen "$@"
+    xdo keyup "$key"
+}
 
 # The title: the title picture with the menu on it, and the pointer.
 is_title() { at_least "$(share "$title")" 0.85 && [ -n "$(cell 209)" ]; }
@@ -128,15 +187,21 @@ is_title() { at_least "$(share "$title")" 0.85 && [ -n "$(cell 209)" ]; }
 is_play() { at_least "$(share "$backdrop")" 0.6; }
 ship_x() { cell 185 | awk '$2 == 568 {print $1; exit}'; }
 lives() { cell 185 | awk '$2 == 10 && ($1 == 704 || $1 == 736 || $1 == 768)' | wc -l; }
-# number X Y: the seven digits at (X, Y), read from fresh screenshots for up to 2 s, since the
-# backdrop's drifting items pass over the HUD; ? if they cannot be read.
+# number X Y: the seven digits at (X, Y), read again from each new frame for up to 100 frames,
+# since the backdrop's drifting items pass over the HUD; ? if they cannot be read, also when the
+# picture stands still for Stall (the title's are never covered).
 number() {
     local value tries
-    for tries in $(seq 40); do
+    for tries in $(seq 100); do
         value=$(ask digits "$1" "$2" | awk '{print $4}')
         [ "$value" != "?" ] && break
-        sleep 0.05
-        shot
+        changed_at=$(ms)
+        local seen=$frames
+        while [ "$frames" -eq "$seen" ]; do
+            [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] && break 2
+            sleep 0.05
+            shot
+        done
     done
     echo "$value"
 }
@@ -153,14 +218,14 @@ point_at() {
     read -r px py <<<"$(pointer)"
     [ -n "$px" ] || fail "no pointer on the title"
     xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
-    until_seen 2 "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
+    until_seen "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
         pointer_at "$1" "$2"
 }
 
 # ship_back: waits for the ship, which is away while it explodes after a hit (until its last
 # particle has left the screen).
 ship_shown() { [ -n "$(ship_x)" ]; }
-ship_back() { until_seen 10 "ship" ship_shown; }
+ship_back() { until_seen "ship" ship_shown; }
 
 # steer_to X: moves the ship (cell 185 at y 568, at the mouse's x) to x X the same way.
 ship_at() { [ "$(ship_x)" = "$1" ]; }
@@ -169,7 +234,7 @@ steer_to() {
     ship_back
     x=$(ship_x)
     xdo mousemove_relative -- $(($1 - x)) 0
-    until_seen 2 "ship at $1 after a motion of $(($1 - x)) from $x" ship_at "$1"
+    until_seen "ship at $1 after a motion of $(($1 - x)) from $x" ship_at "$1"
 }
 
 # 1. The sound question, SDL's own box, answered with Return ("Ja").
@@ -180,30 +245,31 @@ question_shown() {
     [ -n "$question" ] && viewable "$question" && ! cmp -s "$now" "$out/empty.xwd"
 }
 window_shown() { win=$(window_named NoName); [ -n "$win" ] && viewable "$win"; }
-until_seen 60 "sound question" question_shown
+Pause=0.25 until_seen "sound question" question_shown
 keep 01-question
 xdo key --window "$question" Return
-until_seen 20 "game window" window_shown
+Pause=0.25 until_seen "game window" window_shown
 xdo windowfocus "$win"
 grep -q '"Soundkarte gefunden" "Sound aktivieren ?" -> 6' "$out/game.log" ||
     fail "the question was not answered Yes: $(cat "$out/game.log")"
 log "question answered, window $win shown"
 
 # 2. The intro, then the title with a high score of 0.
-until_seen 90 "title" is_title
+intro=$frames
+Pause=0.25 until_seen "title" is_title
 keep 02-title
 [ "$(high_score)" = 0 ] || fail "the first title shows the high score $(high_score)"
-log "title ($(share "$title") of the title picture)"
+log "title ($(share "$title") of the title picture) after $((frames - intro)) frames seen"
 
 # 3. Item 1, "Spiel starten": play begins with three ships and a score of 0.
 point_at 400 245
-click 1
 clicked=$(ms)
+press_until 1 "play" is_play
 play_with_ship() { is_play && [ -n "$(ship_x)" ]; }
-until_seen 10 "play" play_with_ship
+until_seen "play with the ship" play_with_ship
 keep 03-play
 three_ships() { [ "$(lives)" -eq 3 ]; }
-until_seen 2 "three ships at the start" three_ships
+until_seen "three ships at the start" three_ships
 [ "$(score)" = 0 ] || fail "play begins with the score $(score)"
 log "play ($(share "$backdrop") of the playfield)"
 
@@ -226,7 +292,7 @@ shield_up() {
     for ((n = 160; n <= 179; ++n)); do queries+=(at "$n" "$x" 568 185); done
     ask "${queries[@]}" | grep -q ' 1$'
 }
-until_seen 20 "first wave" enemies
+until_seen "first wave" enemies
 # The banner takes 300 frames, 5 s at the 60 Hz the backend paces to where the display reports
 # no refresh rate; far less would mean frames that are not paced at all.
 banner=$(($(ms) - clicked))
@@ -235,31 +301,38 @@ log "first wave, $banner ms after the click"
 steer_to 416
 
 # The right button is the triple shot, which needs ammunition earned by 100 kills: it fires
-# nothing, in particular no single shot (cell 186).
+# nothing, in particular no single shot (cell 186), while it is held for 30 frames.
 xdo mousedown 3
-seen_within 1 shot_flying && fail "the right button fired a single shot"
+within_frames 30 shot_flying && fail "the right button fired a single shot"
 xdo mouseup 3
 
 # The left button fires a shot; once one has hit (the score rises), the kill's energy lets the
 # middle button raise the shield (cells 160..179 around the ship). The energy goes at the next
 # pass of the animation through 0, which may come a few frames after the shield went up: the
-# screenshots of the first 0.3 s are taken back to back and looked at afterwards.
+# first 30 frames seen after the press are kept back to back and looked at afterwards.
 fired=0
 shielded=0
 for round in $(seq 12); do
     ship_back
     before=$(score)
-    click 1
-    seen_within 2 shot_flying || continue
+    xdo mousedown 1
+    within_frames 30 shot_flying
+    hit=$?
+    xdo mouseup 1
+    [ "$hit" -eq 0 ] || continue
     [ "$fired" -eq 0 ] && keep 04-shot
     fired=1
-    until_seen 3 "shot to end" no_shot_flying
+    until_seen "shot to end" no_shot_flying
     [ "$(score)" != "$before" ] || continue
     ship_back
     xdo mousedown 2
-    for ((n = 0; n < 20; ++n)); do xwd -root -silent >"$out/burst-$n.xwd" 2>/dev/null; done
+    shot
+    for ((n = 0; n < 30; ++n)); do
+        Pause=0 within_frames 1 false
+        cp "$now" "$out/burst-$n.xwd"
+    done
     xdo mouseup 2
-    for ((n = 0; n < 20 && shielded == 0; ++n)); do
+    for ((n = 0; n < 30 && shielded == 0; ++n)); do
         cp "$out/burst-$n.xwd" "$now"
         shield_up && shielded=1 && keep 05-shield
     done
@@ -270,29 +343,68 @@ done
 [ "$shielded" -eq 1 ] || fail "no shield after $round kills"
 log "left button fires, score $(score); right button holds fire; middle button raises the shield"
 
-# 5. Switching away: another window (the root) takes the focus. The game stops drawing, so the
-# picture stands still while the formation would move, and the mouse no longer steers.
-# same_as_before: the picture equals the one of the previous call.
-same_as_before() {
-    local same=1
-    cmp -s "$now" "$out/before.xwd" && same=0
-    cp "$now" "$out/before.xwd"
-    return $same
-}
+# 5. Switching away: another window (the root) takes the focus. The game stops presenting, so the
+# picture stands still while the formation would move, and the mouse no longer steers. Stillness
+# is told by the game's own pace, measured just before from screenshots taken back to back: the
+# longest gap between 20 frames seen, twenty times over (at least 3 s).
 steer_to 400
-xdo windowfocus "$root"
-until_seen 3 "picture standing still" same_as_before
-xdo mousemove_relative -- -150 0
-sleep 0.3
 shot
-same_as_before || fail "the picture still changes while switched away"
+gap=0
+from=$(ms)
+for ((n = frames + 20; frames < n; )); do
+    running || fail "the game ended during play"
+    seen=$frames
+    shot
+    if [ "$frames" -gt "$seen" ]; then
+        [ $((changed_at - from)) -gt "$gap" ] && gap=$((changed_at - from))
+        from=$changed_at
+    fi
+    [ $(($(ms) - from)) -gt $((Stall * 1000)) ] &&
+        fail "the picture has stood still for $Stall s in play"
+done
+still=$((gap * 20 > 3000 ? gap * 20 : 3000))
+# stands_still: true once the picture has been the same for still ms; a change starts it over.
+# stays_still: true when it is the same for still ms, false at the first change.
+stands_still() {
+    local since=$(ms) from
+    cp "$now" "$out/before.xwd"
+    from=$since
+    while :; do
+        running || fail "the game ended while switched away"
+        xwd -root -silent >"$now" 2>/dev/null
+        if ! cmp -s "$now" "$out/before.xwd"; then
+            cp "$now" "$out/before.xwd"
+            from=$(ms)
+        fi
+        [ $(($(ms) - from)) -ge "$still" ] && return 0
+        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] &&
+            fail "the picture still changes while switched away: never the same for $still ms" \
+                 "within $Patience s"
+        sleep 0.05
+    done
+}
+stays_still() {
+    local from=$(ms)
+    while [ $(($(ms) - from)) -lt "$still" ]; do
+        running || fail "the game ended while switched away"
+        xwd -root -silent >"$now" 2>/dev/null
+        cmp -s "$now" "$out/before.xwd" || return 1
+        sleep 0.05
+    done
+}
+xdo windowfocus "$root"
+stands_still
+xdo mousemove_relative -- -150 0
+stays_still || fail "the picture changed after a motion of the mouse while switched away"
 keep 06-away
-log "switched away"
+log "switched away (still for $still ms twice; the longest gap between frames was $gap ms)"
 
 # And back: the picture moves again and is whole (display memory restored), the mouse steers.
-moving_again() { ! same_as_before && is_play; }
+cp "$out/before.xwd" "$last"
+away=$frames
+moving_again() { [ "$frames" -gt "$away" ] && is_play; }
 xdo windowfocus "$win"
-until_seen 5 "play after switching back" moving_again
+until_seen "play after switching back" moving_again
 rm -f "$out/before.xwd"
 ship_back
 [ "$(ship_x)" = 400 ] || fail "the motion while switched away moved the ship: $(ship_x)"
@@ -304,11 +416,15 @@ log "switched back"
 # and then, since the enemies hold their fire after a loss until the player fires, until all
 # three ships are lost: the game-over letters (cell 202 is the A) appear. They are drawn last,
 # while the lives' icons may be hidden in part by the drifting backdrop items.
-last_fire=0
-deadline=$(($(ms) + 60000))
+last_fire=$frames
+since=$(ms)
+changed_at=$since
 while :; do
     running || fail "the game ended during play"
-    [ "$(ms)" -gt "$deadline" ] && fail "three ships not lost within 60 s ($(lives) left)"
+    [ $(($(ms) - since)) -gt $((Patience * 1000)) ] &&
+        fail "three ships not lost within $Patience s ($(lives) left)"
+    [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
+        fail "the picture has stood still for $Stall s in play"
     shot
     answer=$(ask cells 185 cells 187 cells 202)
     grep -q '^cell 202 ' <<<"$answer" && break
@@ -317,9 +433,10 @@ while :; do
         target=$(awk '$2 == 187 && $4 < 560 {print $4, $3}' <<<"$answer" | sort -n | tail -1 |
                  awk '{print $2}')
         [ -n "$target" ] && [ "$target" -ne "$x" ] && xdo mousemove_relative -- $((target - x)) 0
-        if [ $(($(ms) - last_fire)) -gt 700 ]; then
+        # A shot after every ten frames seen.
+        if [ $((frames - last_fire)) -ge 10 ]; then
             click 1
-            last_fire=$(ms)
+            last_fire=$frames
         fi
     fi
     sleep 0.03
@@ -332,27 +449,35 @@ letters_landed() {
     found=$(ask cells 201 cells 202)
     grep -q "^cell 201 200 280$" <<<"$found" && grep -q "^cell 202 250 300$" <<<"$found"
 }
-until_seen 40 "game over" letters_landed
+until_seen "game over" letters_landed
 keep 08-game-over
 [ "$(lives)" -eq 0 ] || fail "game over with $(lives) ships shown"
 final=$(score)
 [ "$final" != "?" ] || fail "no score shown at game over"
-hold_key Escape
-until_seen 10 "title after the game" is_title
+key_until Escape "title after the game" is_title
 keep 09-title-again
 [ "$(high_score)" = "$final" ] || fail "the title shows the high score $(high_score), not $final"
 log "Escape: title with the high score $final"
 
 # 8. Item 4, "Beenden": the program ends with exit status 0 and its window goes.
 point_at 400 455
-click 1
-for _ in $(seq 200); do running || break; sleep 0.05; done
-running && fail "the game still runs 10 s after item 4"
+xdo mousedown 1
+since=$(ms)
+while running; do
+    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the game still runs $Stall s after item 4"
+    sleep 0.05
+done
+xdo mouseup 1
 wait "$game"
 status=$?
 game=
 [ "$status" -eq 0 ] || fail "exit status $status"
-[ -z "$(window_named NoName)" ] || fail "the window outlives the program"
-rm -rf "$now" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
+# The server closes the window once it has seen the connection go.
+since=$(ms)
+while [ -n "$(window_named NoName)" ]; do
+    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
+    sleep 0.05
+done
+rm -rf "$now" "$last" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
 log "item 4: exit status 0"
 echo "real window: passed in $(ms) ms; screenshots in $out"
