@@ -50,7 +50,8 @@ xvfb=
 game=
 
 ms() { echo $(($(date +%s%3N) - started)); }
-log() { printf '%6d ms  %s\n' "$(ms)" "$*"; }
+# The steps and the verdict also go to OUT/run.log, which outlasts CTest's output.
+log() { printf '%6d ms  %s\n' "$(ms)" "$*" | tee -a "$out/run.log"; }
 
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
@@ -60,7 +61,7 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-    echo "FAIL after $(ms) ms: $*"
+    echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
     [ -s "$now" ] && "$look" "$sheet" "$now" save "$out/failure.png" 2>/dev/null &&
         echo "last screenshot: $out/failure.png"
     [ -s "$out/game.log" ] && { echo "game output:"; tail -20 "$out/game.log"; }
@@ -480,4 +481,4 @@ while [ -n "$(window_named NoName)" ]; do
 done
 rm -rf "$now" "$last" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
 log "item 4: exit status 0"
-echo "real window: passed in $(ms) ms; screenshots in $out"
+echo "real window: passed in $(ms) ms; screenshots in $out" | tee -a "$out/run.log"
