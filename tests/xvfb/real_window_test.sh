@@ -407,11 +407,20 @@ moving_again() { [ "$frames" -gt "$away" ] && is_play; }
 xdo windowfocus "$win"
 until_seen "play after switching back" moving_again
 rm -f "$out/before.xwd"
-ship_back
-[ "$(ship_x)" = 400 ] || fail "the motion while switched away moved the ship: $(ship_x)"
-steer_to 300
-keep 07-back
-log "switched back"
+# The game runs on while it is away, and shots already falling may take the last ships: then
+# the game-over letters come instead of the ship, and play goes on with them.
+letters_shown() { ask cells 202 | grep -q '^cell 202 '; }
+ship_or_letters() { ship_shown || letters_shown; }
+until_seen "ship (or the game-over letters)" ship_or_letters
+if ship_shown; then
+    [ "$(ship_x)" = 400 ] || fail "the motion while switched away moved the ship: $(ship_x)"
+    steer_to 300
+    keep 07-back
+    log "switched back"
+else
+    keep 07-back
+    log "switched back; the last ships were lost meanwhile"
+fi
 
 # 6. The ship goes under the enemies' shots (cell 187, falling 5 pixels a frame), and fires now
 # and then, since the enemies hold their fire after a loss until the player fires, until all
