@@ -35,11 +35,12 @@ inline void PumpMessages() {
 }
 
 inline ATOM RegisterTestClass(const char* name, UINT style = CS_DBLCLKS,
-                              HBRUSH background = reinterpret_cast<HBRUSH>(1)) {
+                              HBRUSH background = reinterpret_cast<HBRUSH>(1),
+                              WNDPROC procedure = RecordingProc) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = style;
-    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
     return RegisterClassExA(&windowClass);

@@ -369,11 +369,7 @@ TEST_F(Activation, DisplayMemoryGoesOnlyOnceTheDeactivationIsHandled) {
     ASSERT_EQ(display->CreateSurface(&desc, &Watched, nullptr), DD_OK);
     for (const Case& c : cases) {
         HeadlessReset();
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WatchingProc;
-        windowClass.lpszClassName = "Watching Class";
-        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        ASSERT_NE(RegisterTestClass("Watching Class", 0, nullptr, WatchingProc), 0);
         HWND window = MakeWindow("Watching Class");
         ShowWindow(window, SW_SHOWMAXIMIZED);
         ASSERT_EQ(Watched->Restore(), DD_OK);
