@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The largest unpacked size an entry may have: thirty times the game's largest entry. A bigger
+// one is taken as damage, so that no pack of a few bytes can ask for gigabytes.
+constexpr uint32_t MaxEntrySize = 64u << 20;
+
 // Opens the pack at path, closing any pack already open first. 1 on success, 0 on failure.
 int32_t OpenPack(const char* path);
 
