@@ -64,7 +64,13 @@ fail() {
     echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
     [ -s "$now" ] && "$look" "$sheet" "$now" save "$out/failure.png" 2>/dev/null &&
         echo "last screenshot: $out/failure.png"
-    [ -s "$out/game.log" ] && { echo "game output:"; tail -20 "$out/game.log"; }
+    echo "X focus: $(xdotool getwindowfocus 2>&1)"
+    [ -s "$out/game.log" ] && {
+        echo "the game's window events:"
+        grep 'SDL_WINDOWEVENT' "$out/game.log" | tail -12
+        echo "game output:"
+        grep -v 'SDL EVENT' "$out/game.log" | tail -20
+    }
     exit 1
 }
 
@@ -91,8 +97,9 @@ xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
 export ASAN_OPTIONS=detect_leaks=0
 # The X server above, whatever desktop this runs on.
 unset WAYLAND_DISPLAY
-(cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -k 5 "$RunLimit" \
-    "$shooter") >"$out/game.log" 2>&1 &
+# SDL logs every event but motion into game.log, so that a failure shows what the game was told.
+(cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_EVENT_LOGGING=1 \
+    exec timeout -k 5 "$RunLimit" "$shooter") >"$out/game.log" 2>&1 &
 game=$!
 log "Xvfb on $DISPLAY, shooter started"
 
