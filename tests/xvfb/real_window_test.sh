@@ -90,6 +90,13 @@ done
 export DISPLAY=:$(head -1 "$out/display")
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
+# Screenshots are told apart by their pixels alone: xwd leaves the pad byte of each colour map
+# entry uninitialised, so the bytes before the pixels can differ between two shots of one picture.
+read -r header colours <<<"$(od -An -tu1 -j0 -N80 "$out/empty.xwd" |
+    tr -s ' \n' ' ' | awk '{print $1*16777216 + $2*65536 + $3*256 + $4,
+                              $77*16777216 + $78*65536 + $79*256 + $80}')"
+pixels_from=$((header + colours * 12))
+same_picture() { cmp -s -i "$pixels_from" "$1" "$2"; }
 
 # A sanitizer build checks every access but not for leaks at exit: the desktop's GL driver is
 # unloaded before the check, so its blocks (and libdbus's, which SDL never shuts down) cannot be
@@ -119,7 +126,7 @@ changed_at=0
 last=$out/last.xwd
 shot() {
     xwd -root -silent >"$now" 2>/dev/null
-    if ! cmp -s "$now" "$last"; then
+    if ! same_picture "$now" "$last"; then
         cp "$now" "$last"
         frames=$((frames + 1))
         changed_at=$(ms)
@@ -250,7 +257,7 @@ question=
 win=
 question_shown() {
     question=$(window_named "Soundkarte gefunden")
-    [ -n "$question" ] && viewable "$question" && ! cmp -s "$now" "$out/empty.xwd"
+    [ -n "$question" ] && viewable "$question" && ! same_picture "$now" "$out/empty.xwd"
 }
 window_shown() { win=$(window_named NoName); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "sound question" question_shown
@@ -380,14 +387,18 @@ stands_still() {
     while :; do
         running || fail "the game ended while switched away"
         xwd -root -silent >"$now" 2>/dev/null
-        if ! cmp -s "$now" "$out/before.xwd"; then
+        if ! same_picture "$now" "$out/before.xwd"; then
+            mv "$out/before.xwd" "$out/changed-from.xwd"
             cp "$now" "$out/before.xwd"
             from=$(ms)
         fi
         [ $(($(ms) - from)) -ge "$still" ] && return 0
-        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] &&
+        if [ $(($(ms) - since)) -gt $((Patience * 1000)) ]; then
+            ask save "$out/changed-to.png" >/dev/null 2>&1
+            "$look" "$sheet" "$out/changed-from.xwd" save "$out/changed-from.png" >/dev/null 2>&1
             fail "the picture still changes while switched away: never the same for $still ms" \
-                 "within $Patience s"
+                 "within $Patience s (the last change: changed-from.png, changed-to.png)"
+        fi
         sleep 0.05
     done
 }
@@ -396,7 +407,7 @@ stays_still() {
     while [ $(($(ms) - from)) -lt "$still" ]; do
         running || fail "the game ended while switched away"
         xwd -root -silent >"$now" 2>/dev/null
-        cmp -s "$now" "$out/before.xwd" || return 1
+        same_picture "$now" "$out/before.xwd" || return 1
         sleep 0.05
     done
 }
