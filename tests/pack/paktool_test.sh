@@ -112,13 +112,11 @@ fi
 # nobody, who may write the folder but not the pack.
 as_other=()
 if [ "$(id -u)" -eq 0 ]; then
-    if command -v setpriv >/dev/null; then
-        as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-        chmod 755 "$work"
-        chmod 644 "${inputs[0]}"
-    else
-        as_other=(skip)
-    fi
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 755 "$work"
+    chmod 644 "${inputs[0]}"
+    # nobody needs to reach paktool too.
+    "${as_other[@]}" "$paktool" --help >/dev/null 2>&1 || as_other=(skip)
 fi
 if [ "${as_other[*]}" != skip ]; then
     mkdir "$work/shared"
@@ -131,7 +129,7 @@ if [ "${as_other[*]}" != skip ]; then
     [ "$(ls -A "$work/shared")" = locked.pak ] || fail "locked: left $(ls -A "$work/shared")"
     chmod 700 "$work"
 else
-    echo "paktool_test: no setpriv to write as another user; the locked pack is not tried" >&2
+    echo "paktool_test: cannot run paktool as another user; the locked pack is not tried" >&2
 fi
 
 # Usage.

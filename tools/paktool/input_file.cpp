@@ -10,8 +10,8 @@
 
 namespace {
 
-// Reads are made in pieces of this size, so that a pipe that ends early costs no more memory
-// than what it delivered.
+// Reads are made in pieces of this size, so that stored bytes that a header claims but the file
+// does not hold cost at most one piece of memory beyond what was there.
 constexpr uint64_t Piece = 1u << 20;
 
 void TooLong(const InputFile& input, FILE* messages) {
