@@ -12,7 +12,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
+#include "pack/pack_reader.h"
 #include "pack/unpack.h"
 
 namespace {
@@ -530,13 +533,19 @@ std::vector<uint8_t> BuildPack(const std::vector<std::vector<uint8_t>>& entries,
 
 bool WritePack(const char* path, const std::vector<std::vector<uint8_t>>& entries, bool store) {
     if (!path) return false;
+    // The reader takes a bigger entry for damage; a pack with one would not load.
     for (const std::vector<uint8_t>& entry : entries)
-        if (entry.size() > 0xFFFFFFF0u) return false;
+        if (entry.size() > MaxEntrySize) return false;
     const std::vector<uint8_t> pack = BuildPack(entries, store);
-    FILE* file = std::fopen(path, "wb");
+    // Written aside, flushed and renamed into place, so that a failed write leaves what was at
+    // path as it was.
+    const std::string part = std::string(path) + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
     if (!file) return false;
-    bool ok = std::fwrite(pack.data(), 1, pack.size(), file) == pack.size();
+    bool ok = pack.empty() || std::fwrite(pack.data(), 1, pack.size(), file) == pack.size();
+    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok) std::remove(path);
+    ok = ok && std::rename(part.c_str(), path) == 0;
+    if (!ok) std::remove(part.c_str());
     return ok;
 }

@@ -1,14 +1,23 @@
 // The packer: what it packs comes back byte for byte through both bit readers, compressible
-// data gets smaller, and whole packs choose between stored and compressed entries.
+// data gets smaller, and whole packs choose between stored and compressed entries; a pack
+// written to a file replaces the old one whole or not at all, and holds no entry that the
+// reader would refuse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
 #include "pack/unpack.h"
 #include "tests/pack/corpus.h"
+#include "tests/pack/file_size_limit.h"
 
 namespace {
 
@@ -154,6 +163,53 @@ TEST(BuildPackTest, CompressesOnlyWhatGetsSmaller) {
     }
     EXPECT_EQ(total, stored.size());
     EXPECT_EQ(BuildPack({}, false).size(), 0u);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class WritePackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/shooter-write-pack-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        path_ = folder_ + "/shooter.pak";
+    }
+    void TearDown() override {
+        std::remove(path_.c_str());
+        std::remove((path_ + ".part").c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string folder_, path_;
+};
+
+TEST_F(WritePackTest, TakesAnEntryAsBigAsTheReaderTakesAndNoBigger) {
+    std::vector<std::vector<uint8_t>> entries = {std::vector<uint8_t>(MaxEntrySize + 1, 3)};
+    EXPECT_FALSE(WritePack(path_.c_str(), entries, true));
+    EXPECT_EQ(access(path_.c_str(), F_OK), -1);
+    entries[0].pop_back();
+    ASSERT_TRUE(WritePack(path_.c_str(), entries, true));
+    struct stat written;
+    ASSERT_EQ(stat(path_.c_str(), &written), 0);
+    EXPECT_EQ(uint64_t(written.st_size), 8u + MaxEntrySize);
+}
+
+TEST_F(WritePackTest, AWriteCutShortLeavesTheOldPack) {
+    const std::vector<std::vector<uint8_t>> old = {{'o', 'l', 'd'}};
+    ASSERT_TRUE(WritePack(path_.c_str(), old, true));
+    const std::vector<uint8_t> before = FileBytes(path_);
+    {
+        FileSizeLimit limit(4000);
+        EXPECT_FALSE(WritePack(path_.c_str(), {Noise(10000, 3)}, true));
+    }
+    EXPECT_EQ(FileBytes(path_), before);
+    EXPECT_EQ(access((path_ + ".part").c_str(), F_OK), -1);
+    // And one that is not cut replaces it.
+    ASSERT_TRUE(WritePack(path_.c_str(), {Noise(10000, 3)}, true));
+    EXPECT_EQ(FileBytes(path_), BuildPack({Noise(10000, 3)}, true));
 }
 
 }  // namespace
