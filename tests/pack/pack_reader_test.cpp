@@ -12,17 +12,12 @@
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
 #include "platform/soft/system_services.h"
-#include "tests/pack/block_bits.h"
+#include "tests/pack/hostile_pack.h"
 #include "tests/support/app_heap.h"
 
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-void PutEntryHeader(std::vector<uint8_t>& pack, uint32_t unpacked, uint32_t stored) {
-    for (uint32_t v : {unpacked, stored})
-        for (int i = 0; i < 4; ++i) pack.push_back(uint8_t(v >> (8 * i)));
-}
 
 class PackReaderTest : public AppHeapTest {
 protected:
@@ -165,25 +160,11 @@ void NoteAsk(HANDLE, size_t size, const void*) {
     if (size > LargestAsk) LargestAsk = size;
 }
 
-// A few hundred bytes that decode to size bytes: a raw run of 256 bytes, then one copy from
-// distance 1 for the rest.
+// A few hundred bytes that decode to size bytes: 256 bytes of a pattern, then its last byte.
 std::vector<uint8_t> Bomb(uint32_t size) {
-    std::string bits = Width8 + " 001 0000 1 ";
-    for (int i = 0; i < 256; ++i) bits += BitsOf(uint8_t(i * 7 + 1), 8);
-    bits += " 0 01 " + GammaCode(3) + BitsOf(1, 8) + GammaCode(size - 256 - 4) + EndMarker;
-    const std::vector<uint8_t> block = BlockOfBits(size, 0, bits);
-    std::vector<uint8_t> entry;
-    PutEntryHeader(entry, size, uint32_t(block.size()));
-    entry.insert(entry.end(), block.begin(), block.end());
-    return entry;
-}
-
-// An entry header with size bytes behind it.
-std::vector<uint8_t> Entry(uint32_t unpacked, uint32_t stored, size_t bytes) {
-    std::vector<uint8_t> entry;
-    PutEntryHeader(entry, unpacked, stored);
-    entry.resize(entry.size() + bytes, 'x');
-    return entry;
+    std::vector<uint8_t> start;
+    for (int i = 0; i < 256; ++i) start.push_back(uint8_t(i * 7 + 1));
+    return BombEntry(start, size);
 }
 
 // An entry whose unpacked or stored size is over the bound is damage, found from its header
@@ -198,11 +179,11 @@ TEST_F(PackReaderTest, EntriesOverTheBoundAreDamage) {
     const Case cases[] = {
         {"unpacked size at the bound", Bomb(MaxEntrySize), false},
         {"unpacked size one over the bound", Bomb(MaxEntrySize + 1), true},
-        {"the largest unpacked size", Entry(0xFFFFFFFFu, 300, 300), true},
+        {"the largest unpacked size", EntryWithSizes(0xFFFFFFFFu, 300, 300), true},
         {"a stored entry one over the bound, cut short",
-         Entry(MaxEntrySize + 1, MaxEntrySize + 1, 300), true},
-        {"stored size one over the bound", Entry(300, MaxEntrySize + 1, 300), true},
-        {"the largest stored size", Entry(300, 0xFFFFFFFFu, 300), true},
+         EntryWithSizes(MaxEntrySize + 1, MaxEntrySize + 1, 300), true},
+        {"stored size one over the bound", EntryWithSizes(300, MaxEntrySize + 1, 300), true},
+        {"the largest stored size", EntryWithSizes(300, 0xFFFFFFFFu, 300), true},
     };
     const std::vector<uint8_t> first = BuildPack({Bytes("first")}, false);
     const std::vector<uint8_t> after = BuildPack({Bytes("after")}, false);
