@@ -30,7 +30,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
                    DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING)
         return INVALID_HANDLE_VALUE;
-    // Without O_NONBLOCK a FIFO holds the open until a writer comes, maybe for ever; only a
+    // Without O_NONBLOCK a FIFO holds the open until a writer comes, maybe for ever; only
     // regular files are read, and a terminal must not become the controlling one on the way.
     int descriptor;
     do {
