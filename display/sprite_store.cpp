@@ -4,6 +4,7 @@
 
 #include "core/app_handles.h"
 #include "display/display_state.h"
+#include "pack/pack_reader.h"
 #include "platform/heap.h"
 
 ObjectTable* SpriteTable = nullptr;
@@ -66,6 +67,23 @@ bool ReadBmpHeader(const uint8_t* image, size_t imageSize, BmpHeader& header) {
 bool IsRunLength(const BmpHeader& header) {
     return (header.bitCount == 8 && header.compression == CompressionRle8) ||
            (header.bitCount == 4 && header.compression == CompressionRle4);
+}
+
+// Whether every block the sprite costs stays within MaxEntrySize: its surface (32-bit in alpha
+// mode, else the screen's format) or pixel block, the copy of its pixels kept while the program
+// is switched away (the screen's format), and the working buffer of a palette image (3 bytes
+// a pixel). Without this a run-length image of a few bytes could ask for a gigabyte.
+bool PixelsFit(const BmpHeader& header, int32_t mode) {
+    uint64_t perPixel = 1;
+    if (mode != ModeMemory) {
+        const uint64_t screenBytes = static_cast<uint64_t>(ScreenState.ScreenDepth) / 8;
+        perPixel = (mode & ModeAlpha) ? 4 : screenBytes;
+        if (screenBytes > perPixel) perPixel = screenBytes;
+        if (header.bitCount <= 8 && ScreenState.ScreenDepth != 8 && perPixel < 3) perPixel = 3;
+    }
+    const uint64_t pixels =
+        static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+    return pixels * perPixel <= MaxEntrySize;
 }
 
 // Bytes of a stored row, padded to a multiple of 4.
@@ -137,8 +155,13 @@ bool ExpandRunLength(const uint8_t* image, size_t imageSize, const BmpHeader& he
         if (count != 0) {
             uint32_t value = 0;
             if (!next(value)) break;
-            for (uint32_t i = 0; i < count; ++i)
+            // Only the part of the run inside the picture is walked: runs beyond the right
+            // edge cost nothing, so that the time stays that of the picture and the data.
+            const int64_t room = x < header.width ? header.width - x : 0;
+            const uint32_t inside = room < count ? static_cast<uint32_t>(room) : count;
+            for (uint32_t i = 0; i < inside; ++i)
                 put(nibbles ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+            x += count - inside;
             if (out.Spoiled()) return false;
             continue;
         }
@@ -413,7 +436,7 @@ void* LoadSpriteWithMode(int32_t number, const uint8_t* image, size_t imageSize,
     auto* record = static_cast<SpriteRecord*>(ObtainObject(SpriteTable, number));
     if (!record) return nullptr;
     BmpHeader header;
-    if (!ReadBmpHeader(image, imageSize, header)) return nullptr;
+    if (!ReadBmpHeader(image, imageSize, header) || !PixelsFit(header, mode)) return nullptr;
 
     PixelSource source = {image + header.pixelOffset,
                           StoredRowBytes(header.width, header.bitCount), header.bitCount};

@@ -8,8 +8,11 @@
 // 32-bit pixels, no other bit count; rows bottom first, or top first when the height is
 // negative; width and height 1 to 16384. Headers, the palette entries used and the pixel rows
 // must lie inside the image's size; run-length data is cut to the picture and read no further
-// than the image. Palette images need a screen of 16 bits or more, except 8-bit images on an
-// 8-bit screen. Sprites must be loaded after OpenScreen; opening the screen again frees them.
+// than the image. The pixels must fit MaxEntrySize (pack/pack_reader.h) in every block a sprite
+// costs: its surface at the screen's depth (32 bits in alpha mode), the copy kept while the
+// program is switched away, and the 3 bytes a pixel of a palette image's expansion. Palette
+// images need a screen of 16 bits or more, except 8-bit images on an 8-bit screen. Sprites
+// must be loaded after OpenScreen; opening the screen again frees them.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +62,8 @@ void* LoadSprite(int32_t number, const uint8_t* image, size_t imageSize);
 
 // Loads the BMP image of imageSize bytes into sprite number, freeing what the number held
 // first. The sprite's surface (for a memory sprite its pixel block) on success; null on
-// failure, with the number empty (but after a failed lock, when it holds the unfilled surface).
+// failure (an image refused, too many pixels for MaxEntrySize among them), with the number
+// empty (but after a failed lock, when it holds the unfilled surface).
 void* LoadSpriteWithMode(int32_t number, const uint8_t* image, size_t imageSize, int32_t mode);
 
 // Releases the sprite's surface or pixels and its saved copy; nothing for an empty number.

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // The largest unpacked size an entry may have: thirty times the game's largest entry. A bigger
-// one is taken as damage, so that no pack of a few bytes can ask for gigabytes.
+// one is taken as damage, so that no pack of a few bytes can ask for gigabytes; the same holds
+// for the stored size. The loaders hold the pixels and samples they make to the same bound.
 constexpr uint32_t MaxEntrySize = 64u << 20;
 
 // Opens the pack at path, closing any pack already open first. 1 on success, 0 on failure.
@@ -17,7 +18,8 @@ int32_t OpenPack(const char* path);
 // The content of the next entry, valid until the next entry is read or the pack is closed;
 // null at the end of the pack, when no pack is open, when memory for the entry cannot be had
 // (the pack moves on to the next entry), or when the pack is damaged (a header or stored bytes
-// cut short by the end of the file; every later read is null too).
+// cut short by the end of the file, an unpacked or stored size over MaxEntrySize; every later
+// read is null too).
 uint8_t* ReadPackEntry();
 
 // The size in bytes of the entry that ReadPackEntry last returned; 0 when there is none.

@@ -11,7 +11,8 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
 
 // Opens an existing regular file for reading (GENERIC_READ with OPEN_EXISTING; any other access
-// or disposition is refused). INVALID_HANDLE_VALUE on failure.
+// or disposition is refused). Never waits: a FIFO, a directory or a device is refused at once.
+// INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
                    void* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
                    HANDLE templateFile);

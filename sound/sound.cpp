@@ -4,6 +4,7 @@
 
 #include "display/display_state.h"
 #include "display/main_window.h"
+#include "pack/pack_reader.h"
 #include "platform/library.h"
 
 namespace {
@@ -54,6 +55,13 @@ bool ParseWave(const uint8_t* image, uint32_t imageSize, WaveImage& wave) {
     return false;
 }
 
+// Whether the samples stay within MaxEntrySize as the 16-bit samples the device mixes them
+// from (twice the bytes of 8-bit ones), the largest block a sound costs.
+bool SamplesFit(const WaveImage& wave) {
+    const uint64_t perSample = wave.format.wBitsPerSample == 8 ? 2 : 1;
+    return uint64_t{wave.sampleBytes} * perSample <= MaxEntrySize;
+}
+
 }  // namespace
 
 int32_t InitSound() {
@@ -80,7 +88,9 @@ int32_t InitSound() {
 
 int32_t LoadSound(int32_t number, const uint8_t* image, uint32_t imageSize) {
     WaveImage wave;
-    if (!image || !Device || !SoundTable || !ParseWave(image, imageSize, wave)) return 0;
+    if (!image || !Device || !SoundTable || !ParseWave(image, imageSize, wave) ||
+        !SamplesFit(wave))
+        return 0;
     DSBUFFERDESC desc = {};
     desc.dwSize = SoundBufferDescSize;
     desc.dwFlags = SoundBufferFlags;

@@ -30,13 +30,21 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
                    DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING)
         return INVALID_HANDLE_VALUE;
+    // Without O_NONBLOCK a FIFO holds the open until a writer comes, maybe for ever; only
+    // regular files are read, and a terminal must not become the controlling one on the way.
     int descriptor;
     do {
-        descriptor = open(fileName, O_RDONLY | O_CLOEXEC);
+        descriptor = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return INVALID_HANDLE_VALUE;
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Back to reads that wait, so that a file under a lock never reads as cut short.
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
         close(descriptor);
         return INVALID_HANDLE_VALUE;
     }

@@ -399,4 +399,67 @@ TEST_F(DamagedImages, RunLengthDataIsCutToThePictureAndToTheImage) {
     EXPECT_EQ(LoadSprite(0, image.data(), image.size()), nullptr);
 }
 
+// A run-length image of a few bytes can name any size; the pixels it would cost are held to
+// MaxEntrySize in every block the sprite needs: the surface at the screen's depth (32 bits in
+// alpha mode), the switch-away copy at the screen's depth, and the 3 bytes a pixel of the
+// palette expansion. One row more than fits is refused; what fits exactly loads.
+TEST_F(DamagedImages, PixelsBeyondTheBoundAreRefused) {
+    ASSERT_NE(InitSpriteSystem(), nullptr);
+    constexpr int32_t Alpha = ModeAlpha, Texture = ModeTexture;
+    struct Case {
+        const char* what;
+        int32_t depth;
+        int32_t mode;
+        int32_t width;
+        int32_t height;  // negative: stored top row first
+        bool loads;
+    };
+    // 16 Mi pixels take 64 MiB at 32 bits; 22 369 621 pixels 64 MiB at 3 bytes.
+    const Case cases[] = {
+        {"32-bit screen, at the bound", 32, 0, 4096, 4096, true},
+        {"32-bit screen, one row over", 32, 0, 4096, 4097, false},
+        {"32-bit screen, top row first, one row over", 32, 0, 4096, -4097, false},
+        {"32-bit screen, texture, one row over", 32, Texture, 4096, 4097, false},
+        {"32-bit screen, the largest sides", 32, 0, 16384, 16384, false},
+        {"16-bit screen, the expansion at the bound", 16, 0, 4096, 5461, true},
+        {"16-bit screen, the expansion one row over", 16, 0, 4096, 5462, false},
+        {"16-bit screen, alpha, at the bound", 16, Alpha, 4096, 4096, true},
+        {"16-bit screen, alpha, one row over", 16, Alpha, 4096, 4097, false},
+    };
+    const std::vector<uint8_t> endOnly = {0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OpenScreen(8, 8, c.depth, "NoName"), 1);
+        const int32_t rows = c.height < 0 ? -c.height : c.height;
+        const std::vector<uint8_t> image =
+            MakeBmp({c.width, rows, 8, 1, c.height < 0, {0x203040}}, endOnly);
+        void* made = LoadSpriteWithMode(2, image.data(), image.size(), c.mode);
+        EXPECT_EQ(made != nullptr, c.loads);
+        if (c.loads) {
+            ASSERT_NE(Sprite(2), nullptr);
+            EXPECT_EQ(Sprite(2)->FullWidth, c.width);
+            EXPECT_EQ(Sprite(2)->FullHeight, rows);
+        } else {
+            EXPECT_EQ(Sprite(2), nullptr);
+        }
+        FreeSprite(2);
+    }
+}
+
+// Runs past the right edge of a picture are dropped without being walked pixel by pixel; what
+// lies inside the picture, before and after them, is drawn as before.
+TEST_F(DamagedImages, RunsPastTheRightEdgeLeaveTheRestOfTheRowAndTheNextRows) {
+    Open(8, 8, 32);
+    std::vector<uint32_t> palette = {0x000000, 0x111111, 0x222222, 0x333333};
+    // Row 0: 3 of index 1, then runs far past the edge, end of row. Row 1: 2 of index 2, one
+    // run that crosses the edge, then one of index 3 that lies wholly outside; end.
+    std::vector<uint8_t> data = {3, 1, 255, 2, 255, 2, 0, 0, 2, 2, 5, 3, 1, 3, 0, 1};
+    std::vector<uint8_t> image = MakeBmp({4, 2, 8, 1, false, palette}, data);
+    ASSERT_NE(LoadSprite(0, image.data(), image.size()), nullptr);
+    std::vector<uint32_t> pixels = SpritePixels(0);
+    const std::vector<uint32_t> expected = {0x222222, 0x222222, 0x333333, 0x333333,   // top
+                                            0x111111, 0x111111, 0x111111, 0x222222};  // bottom
+    EXPECT_EQ(pixels, expected);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The pack reader over packs in temporary files: entries in order, stored entries taken as
-// they are, the end of the pack, reopening, packs cut short, impossible sizes and a lack of
-// memory.
+// they are, the end of the pack, reopening, packs cut short, sizes over the bound and a lack
+// of memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,16 +11,13 @@
 
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
+#include "platform/soft/system_services.h"
+#include "tests/pack/hostile_pack.h"
 #include "tests/support/app_heap.h"
 
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-void PutEntryHeader(std::vector<uint8_t>& pack, uint32_t unpacked, uint32_t stored) {
-    for (uint32_t v : {unpacked, stored})
-        for (int i = 0; i < 4; ++i) pack.push_back(uint8_t(v >> (8 * i)));
-}
 
 class PackReaderTest : public AppHeapTest {
 protected:
@@ -139,9 +136,7 @@ TEST_F(PackReaderTest, PacksCutShortAreDamaged) {
 
 TEST_F(PackReaderTest, EntriesThatCannotHaveMemoryAreSkippedOnTheirBoundaries) {
     std::vector<uint8_t> pack;
-    // An impossible unpacked size, then an entry too big for the capped heap, then a small one.
-    PutEntryHeader(pack, 0xFFFFFFF0u, 4);
-    pack.insert(pack.end(), {'Q', 'Z', 0, 0});
+    // Entries too big for the capped heap (compressed, then stored), then a small one.
     const std::vector<uint8_t> big = BuildPack({std::vector<uint8_t>(200000, 1)}, false);
     pack.insert(pack.end(), big.begin(), big.end());
     const std::vector<uint8_t> large(100000, 2);
@@ -155,9 +150,70 @@ TEST_F(PackReaderTest, EntriesThatCannotHaveMemoryAreSkippedOnTheirBoundaries) {
     EXPECT_EQ(ReadPackEntry(), nullptr);
     EXPECT_EQ(PackEntrySize(), 0u);
     EXPECT_EQ(ReadPackEntry(), nullptr);
-    EXPECT_EQ(ReadPackEntry(), nullptr);
     ExpectEntry(Bytes("last"));
     EXPECT_EQ(ReadPackEntry(), nullptr);
+}
+
+// The largest block asked of any heap since the last reset.
+size_t LargestAsk = 0;
+void NoteAsk(HANDLE, size_t size, const void*) {
+    if (size > LargestAsk) LargestAsk = size;
+}
+
+// A few hundred bytes that decode to size bytes: 256 bytes of a pattern, then its last byte.
+std::vector<uint8_t> Bomb(uint32_t size) {
+    std::vector<uint8_t> start;
+    for (int i = 0; i < 256; ++i) start.push_back(uint8_t(i * 7 + 1));
+    return BombEntry(start, size);
+}
+
+// An entry whose unpacked or stored size is over the bound is damage, found from its header
+// alone: nothing is allocated for it, and the pack reads null from there on, the good entry
+// behind it included. An entry of exactly the bound is read whole.
+TEST_F(PackReaderTest, EntriesOverTheBoundAreDamage) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> entry;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"unpacked size at the bound", Bomb(MaxEntrySize), false},
+        {"unpacked size one over the bound", Bomb(MaxEntrySize + 1), true},
+        {"the largest unpacked size", EntryWithSizes(0xFFFFFFFFu, 300, 300), true},
+        {"a stored entry one over the bound, cut short",
+         EntryWithSizes(MaxEntrySize + 1, MaxEntrySize + 1, 300), true},
+        {"stored size one over the bound", EntryWithSizes(300, MaxEntrySize + 1, 300), true},
+        {"the largest stored size", EntryWithSizes(300, 0xFFFFFFFFu, 300), true},
+    };
+    const std::vector<uint8_t> first = BuildPack({Bytes("first")}, false);
+    const std::vector<uint8_t> after = BuildPack({Bytes("after")}, false);
+    SetHeapObserver(NoteAsk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> pack = first;
+        pack.insert(pack.end(), c.entry.begin(), c.entry.end());
+        pack.insert(pack.end(), after.begin(), after.end());
+        ASSERT_EQ(OpenPack(WritePackFile(pack).c_str()), 1);
+        ExpectEntry(Bytes("first"));
+        LargestAsk = 0;
+        const uint8_t* entry = ReadPackEntry();
+        if (c.damaged) {
+            EXPECT_EQ(entry, nullptr);
+            EXPECT_EQ(PackEntrySize(), 0u);
+            EXPECT_LT(LargestAsk, 4096u) << "asked for the entry";
+            EXPECT_EQ(ReadPackEntry(), nullptr) << "the entry behind it";
+            EXPECT_EQ(ReadPackEntry(), nullptr);
+        } else {
+            ASSERT_NE(entry, nullptr);
+            ASSERT_EQ(PackEntrySize(), MaxEntrySize);
+            EXPECT_EQ(entry[1], 8);
+            EXPECT_EQ(entry[255], uint8_t(255 * 7 + 1));
+            EXPECT_EQ(entry[MaxEntrySize - 1], uint8_t(255 * 7 + 1)) << "copied to the end";
+            ExpectEntry(Bytes("after"));
+        }
+        ClosePack();
+    }
+    SetHeapObserver(nullptr);
 }
 
 TEST_F(PackReaderTest, DamagedBlockStillGivesAnEntryOfItsSize) {

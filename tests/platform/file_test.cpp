@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/file.h"
@@ -57,6 +62,62 @@ TEST_F(FileTest, RefusesWhatItCannotOpenForReading) {
     EXPECT_EQ(Open(nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(Open(path_.c_str(), GENERIC_READ | 0x40000000), INVALID_HANDLE_VALUE);
     EXPECT_EQ(Open(path_.c_str(), GENERIC_READ, 2), INVALID_HANDLE_VALUE);
+}
+
+// Opens name on a thread of its own. An open that is still waiting after a minute has hung:
+// a writer then lets it go, and the hang is reported as the failure it is.
+HANDLE OpenOrReportHang(const std::string& name) {
+    std::promise<HANDLE> opened;
+    std::future<HANDLE> result = opened.get_future();
+    std::thread opener([&] {
+        opened.set_value(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    });
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << name << ": the open waits for a writer";
+        const int writer = open(name.c_str(), O_WRONLY);
+        if (writer >= 0) close(writer);
+    }
+    opener.join();
+    return result.get();
+}
+
+// What is not a regular file is refused at once: a FIFO without a writer would hold the open
+// for ever, and a device or a directory is no file to read front to back.
+TEST_F(FileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string fifo = path_ + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = path_ + ".link";
+    ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer", fifo},
+        {"a link to a FIFO", link},
+        {"a directory", "/tmp"},
+        {"an endless device", "/dev/zero"},
+        {"a device that reads empty", "/dev/null"},
+    };
+    for (const Case& c : cases) {
+        HANDLE file = OpenOrReportHang(c.name);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << c.what;
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    std::remove(link.c_str());
+    std::remove(fifo.c_str());
+
+    // A link to a regular file is that file, read whole as before.
+    ASSERT_EQ(symlink(path_.c_str(), link.c_str()), 0);
+    HANDLE file = Open(link.c_str());
+    std::remove(link.c_str());
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    unsigned char buffer[10001];
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(got, 10000u);
+    EXPECT_TRUE(CloseHandle(file));
 }
 
 TEST_F(FileTest, InvalidHandlesAreRefused) {

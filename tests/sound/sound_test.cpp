@@ -216,6 +216,42 @@ TEST_F(SoundTest, EmptyNumbersAndMissingImagesDoNothing) {
     EXPECT_EQ(LoadSound(-1, image.data(), static_cast<uint32_t>(image.size())), 0);
 }
 
+// The device mixes from 16-bit samples, twice the bytes of 8-bit ones; a sound whose samples
+// take more than MaxEntrySize that way is refused before a buffer is made. One image of a
+// little more than the bound serves every case: its format and data size are set in place.
+TEST_F(SoundTest, SamplesBeyondTheBoundAreRefused) {
+    WaveImage wave = Riff().Format(1, 22050, 16);
+    wave.Chunk("data", std::vector<uint8_t>(MaxEntrySize + 2, 0), MaxEntrySize + 2).Close();
+    std::vector<uint8_t>& image = wave.bytes;
+    struct Case {
+        const char* what;
+        uint32_t bits;
+        uint32_t dataBytes;
+        int32_t loads;
+    };
+    const Case cases[] = {
+        {"16-bit at the bound", 16, MaxEntrySize, 1},
+        {"16-bit one sample over", 16, MaxEntrySize + 2, 0},
+        {"8-bit at half the bound", 8, MaxEntrySize / 2, 1},
+        {"8-bit one sample over half", 8, MaxEntrySize / 2 + 1, 0},
+    };
+    const int32_t buffersBefore = HeadlessSoundCallCount("CreateSoundBuffer");
+    int32_t made = 0;
+    for (const Case& c : cases) {
+        const uint32_t align = c.bits / 8, bytesPerSecond = 22050 * align;
+        std::memcpy(image.data() + 28, &bytesPerSecond, 4);
+        image[32] = static_cast<uint8_t>(align);
+        image[34] = static_cast<uint8_t>(c.bits);
+        std::memcpy(image.data() + 40, &c.dataBytes, 4);
+        EXPECT_EQ(Load(45, image), c.loads) << c.what;
+        EXPECT_EQ(PlaySound(45), c.loads) << c.what;
+        made += c.loads;
+        FreeSound(45);
+    }
+    EXPECT_EQ(HeadlessSoundCallCount("CreateSoundBuffer"), buffersBefore + made)
+        << "no buffer made for a sound that is refused";
+}
+
 // The old sound of a number goes only once its replacement is filled; a failed load keeps it.
 TEST_F(SoundTest, AFailedLoadKeepsTheOldSoundAndASuccessfulOneReplacesIt) {
     ASSERT_EQ(Load(42, MonoSound(100, 1000)), 1);
