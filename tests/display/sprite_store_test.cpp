@@ -414,17 +414,17 @@ TEST_F(DamagedImages, PixelsBeyondTheBoundAreRefused) {
         int32_t height;  // negative: stored top row first
         bool loads;
     };
-    // 16 Mi pixels take 64 MiB at 32 bits; 22 369 621 pixels 64 MiB at 3 bytes.
+    // 2 Mi pixels take 8 MiB at 32 bits; 2 796 202 pixels 8 MiB at 3 bytes.
     const Case cases[] = {
-        {"32-bit screen, at the bound", 32, 0, 4096, 4096, true},
-        {"32-bit screen, one row over", 32, 0, 4096, 4097, false},
-        {"32-bit screen, top row first, one row over", 32, 0, 4096, -4097, false},
-        {"32-bit screen, texture, one row over", 32, Texture, 4096, 4097, false},
+        {"32-bit screen, at the bound", 32, 0, 2048, 1024, true},
+        {"32-bit screen, one row over", 32, 0, 2048, 1025, false},
+        {"32-bit screen, top row first, one row over", 32, 0, 2048, -1025, false},
+        {"32-bit screen, texture, one row over", 32, Texture, 2048, 1025, false},
         {"32-bit screen, the largest sides", 32, 0, 16384, 16384, false},
-        {"16-bit screen, the expansion at the bound", 16, 0, 4096, 5461, true},
-        {"16-bit screen, the expansion one row over", 16, 0, 4096, 5462, false},
-        {"16-bit screen, alpha, at the bound", 16, Alpha, 4096, 4096, true},
-        {"16-bit screen, alpha, one row over", 16, Alpha, 4096, 4097, false},
+        {"16-bit screen, the expansion at the bound", 16, 0, 2048, 1365, true},
+        {"16-bit screen, the expansion one row over", 16, 0, 2048, 1366, false},
+        {"16-bit screen, alpha, at the bound", 16, Alpha, 2048, 1024, true},
+        {"16-bit screen, alpha, one row over", 16, Alpha, 2048, 1025, false},
     };
     const std::vector<uint8_t> endOnly = {0, 1};
     for (const Case& c : cases) {

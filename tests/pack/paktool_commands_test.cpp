@@ -193,13 +193,13 @@ std::vector<PackCase> PackCases() {
          "BMP 4\u00d72147483648 24-bit", {"01.bmp"}, {54}},
         {"a sound compressed entry", Compressed(uint32_t(Sample.size()), block), 0, "", "holds",
          {"01.bin"}, {Sample.size()}},
-        {"an entry as big as an entry may be", Bomb(MaxEntrySize), 0, "", "67108864",
+        {"an entry as big as an entry may be", Bomb(MaxEntrySize), 0, "", "8388608",
          {"01.bin"}, {MaxEntrySize}},
         {"26 bytes that claim four gigabytes", Join({Header(0xFFFFFFF0, 18), Bytes(18, 0)}), 1,
-         "entry 1: 4294967280 bytes (18 stored), more than the 64 MiB that an entry may hold", "?",
+         "entry 1: 4294967280 bytes (18 stored), more than the 8 MiB that an entry may hold", "?",
          {}, {}},
         {"one byte over the bound, then a sound entry", Join({Bomb(MaxEntrySize + 1), Stored(Sample)}),
-         1, "entry 1: 67108865 bytes", "?", {"02.bin"}, {Sample.size()}},
+         1, "entry 1: 8388609 bytes", "?", {"02.bin"}, {Sample.size()}},
         {"a header cut short", Bytes(5, 1), 1, "entry 1: header cut short by the end of the file", "",
          {}, {}},
         {"a sound entry, then stored bytes cut short",
@@ -221,11 +221,11 @@ std::vector<PackCase> PackCases() {
         {"one entry more than a pack may hold", Repeated(Header(0, 0), MaxPackEntries + 1), 1,
          "entry 1025: more than 1024 entries", " 1024 ", Numbered(MaxPackEntries, "bin"),
          std::vector<uint64_t>(MaxPackEntries, 0)},
-        // Each claims the most an entry may hold and is found damaged at once; the fifth would
+        // Each claims the most an entry may hold and is found damaged at once; the 33rd would
         // take the pack over its bound and is not read.
         {"entries that unpack to more than a pack may hold",
-         Repeated(Compressed(MaxEntrySize, notABlock), 5), 1,
-         "entry 5: the entries unpack to more than 256 MiB", "not a compressed block", {}, {}},
+         Repeated(Compressed(MaxEntrySize, notABlock), 33), 1,
+         "entry 33: the entries unpack to more than 256 MiB", "not a compressed block", {}, {}},
     };
 }
 
@@ -379,9 +379,9 @@ TEST_F(PaktoolTest, AFailedCreateLeavesWhateverWasAtItsOutput) {
         {"an old pack, and a file that is missing", oldPack, {good, At("missing.bin")},
          "missing.bin: No such file or directory", stillOld},
         {"an old pack, and a file too big for an entry", oldPack, {good, At("huge.bin")},
-         "huge.bin: 67108865 bytes, more than 64 MiB, the most that an entry may hold", stillOld},
+         "huge.bin: 8388609 bytes, more than 8 MiB, the most that an entry may hold", stillOld},
         {"an old pack, and a device without end", oldPack, {good, "/dev/zero"},
-         "/dev/zero: more than 64 MiB, the most that an entry may hold", stillOld},
+         "/dev/zero: more than 8 MiB, the most that an entry may hold", stillOld},
         {"an old pack, and a folder to pack", oldPack, {good, root_}, "Is a directory", stillOld},
         {"an old pack, and more files than a pack has entries", oldPack,
          std::vector<std::string>(MaxPackEntries + 1, good),
@@ -402,11 +402,11 @@ TEST_F(PaktoolTest, AFailedCreateLeavesWhateverWasAtItsOutput) {
 }
 
 TEST_F(PaktoolTest, CreateRefusesFilesThatMakeMoreThanAPackMayHoldBeforePackingOne) {
-    // 300 MiB in all, but no room on the disk; packing the first would take minutes.
+    // 304 MiB in all, but no room on the disk; packing them would take minutes.
     std::vector<std::string> files;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 38; ++i) {
         files.push_back(At("part" + std::to_string(i)));
-        WriteSparse(files.back(), 60u << 20);
+        WriteSparse(files.back(), MaxEntrySize);
     }
     const Outcome run = Create(At("out.pak"), files);
     EXPECT_EQ(run.status, ExitBadPack);

@@ -49,5 +49,5 @@ void CloseInput(InputFile& input);
 bool ReadWholeInput(const std::string& path, uint64_t bound, const char* what,
                     std::vector<uint8_t>& bytes, FILE* messages);
 
-// "64 MiB": a bound as the messages and the usage text show it.
+// "8 MiB": a bound as the messages and the usage text show it.
 std::string SizeText(uint64_t bytes);
