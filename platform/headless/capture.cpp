@@ -55,7 +55,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // Encodes the frame into out->file; false when that failed. out lives outside this function,
 // so that what the write callbacks store in it is well defined after the jump back.
 bool EncodePng(PngFile* out, const PresentedFrame& frame) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Quietly, IgnoreWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Quietly, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> row(static_cast<size_t>(frame.width) * 3);
     bool written = false;

@@ -236,7 +236,8 @@ bool HeadlessLoadInputScript(const char* path, std::string* error) {
         std::string contents;
         char block[4096];
         size_t count;
-        while ((count = std::fread(block, 1, sizeof block, file)) > 0) contents.append(block, count);
+        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+            contents.append(block, count);
         bool failed = std::ferror(file) != 0;  // a folder opens, but reading it fails
         reason = errno;
         std::fclose(file);

@@ -179,9 +179,11 @@ TEST_F(CaptureTest, TheFirstFrameThatCannotBeWrittenEndsTheCapture) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); },
+        {"a folder in its place",
+         [](const std::string& path) { std::filesystem::create_directory(path); },
          "Is a directory"},
-        {"a full device", [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); },
+        {"a full device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); },
          "No space left on device"},
     };
     for (const Case& c : cases) {
