@@ -207,6 +207,7 @@ void HeadlessOutputFailed();
 // Called once at process exit, after the audio is written out and before the process ends, to
 // finish what the program writes; it marks its own failures. Null for none.
 void HeadlessSetCloseHook(void (*close)());
+
 // The display: a 60 Hz monitor whose 24- and 32-bit modes have red in the high byte
 // (red mask 0x00FF0000) and whose 16-bit mode is 5-6-5 (green mask 0x07E0).
 constexpr uint32_t HeadlessDefaultMonitorFrequency = 60;
@@ -228,7 +229,7 @@ void HeadlessRefuseLocks(int32_t count);
 // dir/frame-NNNNNN.png, NNNNNN the pass, converted from the mode's format to 8-bit RGB. The
 // folder is made if missing; false, with no capture, when it cannot be. The first frame that
 // cannot be written ends the capture; the frames before it stay. Both are output failures
-// (below). A null dir or every below 1 ends the capture (true).
+// (above). A null dir or every below 1 ends the capture (true).
 bool HeadlessSetCapture(const char* dir, int32_t every);
 
 // Called after each presented frame (captured, clock moved on, counted, its pass ended) with the

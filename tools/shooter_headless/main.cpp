@@ -181,9 +181,9 @@ void ParseOptions(int argc, char** argv) {
     static const char* const Services[] = {"display", "3d", "input", "mouse", "sound", "screen"};
     // Every option below but --help and --trace-lists.
     static const std::string WithValue[] = {
-        "--frames", "--script",  "--seed",          "--start-ms", "--answer",
-        "--fail",   "--trace",   "--capture",       "--capture-every", "--audio",
-        "--autopilot", "--write-script", "--quit-after", "--memory-at"};
+        "--frames", "--script", "--seed", "--start-ms", "--answer", "--fail",
+        "--trace", "--capture", "--capture-every", "--audio", "--autopilot", "--write-script",
+        "--quit-after", "--memory-at"};
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
