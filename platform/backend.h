@@ -46,8 +46,9 @@ void BackendShowCursor(bool visible);
 void BackendCaptureMouse(bool captured);
 
 // The process is about to end: close the window, audio and mouse capture, and write out what
-// is still held.
-void BackendCloseDown();
+// is still held. False when something the backend writes could not be written (it has said
+// what); the process then does not end with a success.
+bool BackendCloseDown();
 
 // One picture of the display as the flip presents it: the primary surface's pixels in the
 // mode's format. palette holds 256 colours as 0x00RRGGBB for 8-bit modes, else it is null.

@@ -13,7 +13,8 @@ constexpr MMRESULT TIMERR_NOCANDO = 97;
 HMODULE GetModuleHandleA(const char* moduleName);
 
 // Ends the process with the exit code, after the backend has closed its window, audio and mouse
-// capture and written out what it still holds.
+// capture and written out what it still holds; with 1 in place of 0 when some of that could not
+// be written.
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 DWORD GetCurrentThreadId();

@@ -2,7 +2,9 @@
 // is kept of it becomes a WAV file. Voices change only at buffer calls, and each of those first
 // mixes up to the clock as it stands, so the output depends on the calls and the clock alone.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,19 @@ void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+void ReportFailure(const std::string& path, const char* reason) {
+    std::fprintf(stderr, "audio: cannot write %s: %s\n", path.c_str(), reason);
+    HeadlessOutputFailed();
+}
+
+// False, reported, when the file cannot be written whole; what was written stays.
 bool WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     constexpr uint32_t Channels = 2, BytesPerSample = 2;
     uint64_t dataBytes = uint64_t{samples.size()} * BytesPerSample;
-    if (dataBytes > 0xFFFFFFFFu - 36) return false;
+    if (dataBytes > 0xFFFFFFFFu - 36) {
+        ReportFailure(path, "more sound than a WAV file can hold");
+        return false;
+    }
     uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
                           'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
                           0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
@@ -75,7 +86,10 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     PutLittleEndian(header + 40, static_cast<uint32_t>(dataBytes), 4);
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file) {
+        ReportFailure(path, std::strerror(errno));
+        return false;
+    }
     bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     uint8_t bytes[2 * 4096];
     for (size_t i = 0; written && i < samples.size(); i += 4096) {
@@ -84,7 +98,13 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
             PutLittleEndian(bytes + 2 * j, static_cast<uint16_t>(samples[i + j]), 2);
         written = std::fwrite(bytes, 2, count, file) == count;
     }
-    return std::fclose(file) == 0 && written;
+    int reason = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) ReportFailure(path, std::strerror(reason));
+    return written;
 }
 
 }  // namespace
@@ -110,11 +130,19 @@ void ResetHeadlessAudio() {
     ResetSoundCallCounts();
 }
 
-void HeadlessSetAudioCapture(const char* path) {
+bool HeadlessSetAudioCapture(const char* path) {
     CatchUp();
     Audio.keeping = path != nullptr;
     Audio.path = path ? path : "";
     Audio.kept.clear();
+    if (!path) return true;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        ReportFailure(Audio.path, std::strerror(errno));
+        return false;
+    }
+    std::fclose(file);  // nothing written yet, so nothing to lose
+    return true;
 }
 
 bool HeadlessFlushAudio() {

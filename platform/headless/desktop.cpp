@@ -1,5 +1,5 @@
 // What a desktop would show of the program, kept for the tests: the window, the cursor, the
-// mouse capture; and the close-down at process exit.
+// mouse capture; and the close-down at process exit, with whether every output was written.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +16,8 @@ struct Desktop {
     bool cursorVisible = true;
     bool mouseCaptured = false;
     int32_t closeDowns = 0;
+    bool outputFailed = false;
+    void (*closeHook)() = nullptr;
 };
 
 Desktop& State() {
@@ -34,10 +36,15 @@ void BackendShowCursor(bool visible) { State().cursorVisible = visible; }
 
 void BackendCaptureMouse(bool captured) { State().mouseCaptured = captured; }
 
-void BackendCloseDown() {
+bool BackendCloseDown() {
     State().mouseCaptured = false;
     ++State().closeDowns;
+    // Once: a second close-down (tests make them) finds nothing left to finish.
+    void (*close)() = State().closeHook;
+    State().closeHook = nullptr;
+    if (close) close();
     std::fflush(nullptr);
+    return !State().outputFailed;
 }
 
 bool HeadlessWindowShown() { return State().windowShown; }
@@ -51,5 +58,11 @@ bool HeadlessMouseCaptured() { return State().mouseCaptured; }
 int32_t HeadlessTimerPeriods() { return OutstandingTimerPeriods(); }
 
 int32_t HeadlessCloseDowns() { return State().closeDowns; }
+
+bool HeadlessOutputsWritten() { return !State().outputFailed; }
+
+void HeadlessOutputFailed() { State().outputFailed = true; }
+
+void HeadlessSetCloseHook(void (*close)()) { State().closeHook = close; }
 
 void ResetHeadlessDesktop() { State() = Desktop(); }

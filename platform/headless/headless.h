@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Defaults of the virtual clock.
@@ -22,7 +23,8 @@ constexpr int64_t HeadlessRefreshRate = 60;
 // failing, no frame presented, no pass and no pass hooks, no sound playing or kept, no sound
 // call counted; no window, class or queued message, the program in the foreground, the cursor
 // shown and free, no key or button down, no input script, Yes to every question, no message box
-// recorded; the display's defaults, no lock refused and no capture.
+// recorded; the display's defaults, no lock refused and no capture; every output written, no
+// close hook.
 void HeadlessReset();
 
 // Sets the clock so that the tick count reads ms.
@@ -89,12 +91,15 @@ void HeadlessSetPassHooks(const HeadlessPassHooks& hooks);
 constexpr int32_t HeadlessAudioRate = 44100;
 
 // Keeps the output from now on, for a WAV file at path that HeadlessFlushAudio writes; null
-// stops keeping it and forgets what was kept.
-void HeadlessSetAudioCapture(const char* path);
+// stops keeping it and forgets what was kept. The file is made (empty) at once, so that a place
+// where it cannot be written shows before the run rather than at its end: false then, reported
+// as an output failure (below); the output is kept all the same.
+bool HeadlessSetAudioCapture(const char* path);
 
 // Mixes up to now and writes all the output kept so far as a WAV file (PCM, 2 channels, 16-bit,
 // HeadlessAudioRate). True when written, or when nothing is being kept; false when the file
-// cannot be written. Process exit calls it too.
+// cannot be written whole (what was written stays), reported as an output failure. Process
+// exit calls it too.
 bool HeadlessFlushAudio();
 
 // Mixes up to now and gives all the output kept so far: left and right samples in turn.
@@ -154,17 +159,17 @@ void HeadlessPointer(int32_t* x, int32_t* y);
 // pass F are delivered once F - 1 passes have ended (pass 1's from the start), when the program
 // next looks for messages or reads an input device; events of one pass in the order of the
 // lines. Passes go on while the program is switched away, so a script keeps its time there.
-// Replaces any earlier script. On a malformed line the script stays as it was, and false is
-// answered with "line N: what is wrong" in *error (when not null).
-bool HeadlessSetInputScript(const char* text, std::string* error);
+// Replaces any earlier script. On a malformed line (a NUL byte anywhere in it is one) the script
+// stays as it was, and false is answered with "line N: what is wrong" in *error (when not null).
+bool HeadlessSetInputScript(std::string_view text, std::string* error);
 
-// The same from a file; false also when the file cannot be read.
+// The same from a file; false also when the file cannot be read ("cannot read PATH: REASON").
 bool HeadlessLoadInputScript(const char* path, std::string* error);
 
 // Adds the events of a script text to the script in play, after its pending events of the same
 // frames; events already delivered are forgotten. Events for frames whose turn has passed arrive
 // at the next look. On a malformed line nothing is added (false, as above).
-bool HeadlessAddInputEvents(const char* text, std::string* error);
+bool HeadlessAddInputEvents(std::string_view text, std::string* error);
 
 // Events of the script not yet delivered.
 int32_t HeadlessPendingInputEvents();
@@ -185,6 +190,24 @@ int32_t HeadlessTimerPeriods();
 
 // How often the process exit has closed the backend down (0 or 1 in a real run).
 int32_t HeadlessCloseDowns();
+
+// ----- Outputs and process exit --------------------------------------------------------------
+// An output failure is a file that the backend, or the program through the close hook, could
+// not write. The backend reports each of its own on standard error when it finds it, as
+// "capture: cannot write FILE: REASON" or "audio: cannot write FILE: REASON". Process exit
+// writes the audio out and calls the close hook; when some output failed since the reset, a
+// process exit with code 0 ends with status 1 instead.
+
+// Whether no output has failed since the reset.
+bool HeadlessOutputsWritten();
+
+// Marks an output as failed, for what the program writes beside the backend (already reported).
+void HeadlessOutputFailed();
+
+// Called once at process exit, after the audio is written out and before the process ends, to
+// finish what the program writes; it marks its own failures. Null for none.
+void HeadlessSetCloseHook(void (*close)());
+
 // The display: a 60 Hz monitor whose 24- and 32-bit modes have red in the high byte
 // (red mask 0x00FF0000) and whose 16-bit mode is 5-6-5 (green mask 0x07E0).
 constexpr uint32_t HeadlessDefaultMonitorFrequency = 60;
@@ -204,8 +227,10 @@ void HeadlessRefuseLocks(int32_t count);
 
 // Writes the frame of every every-th pass (passes every, 2 * every, ...), when it is presented, as
 // dir/frame-NNNNNN.png, NNNNNN the pass, converted from the mode's format to 8-bit RGB. The
-// folder is made if missing. A null dir or every below 1 ends the capture.
-void HeadlessSetCapture(const char* dir, int32_t every);
+// folder is made if missing; false, with no capture, when it cannot be. The first frame that
+// cannot be written ends the capture; the frames before it stay. Both are output failures
+// (above). A null dir or every below 1 ends the capture (true).
+bool HeadlessSetCapture(const char* dir, int32_t every);
 
 // Called after each presented frame (captured, clock moved on, counted, its pass ended) with the
 // count of presented frames. Null for none.

@@ -4,9 +4,12 @@
 // path a desktop's events take.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
@@ -91,6 +94,12 @@ bool ParseNumber(const std::string& token, int64_t low, int64_t high, bool hex, 
 bool EarlierFrame(const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; }
 
 bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::string* problem) {
+    // Refused wherever it stands, in a comment too: the numbers are read as C strings, which
+    // end at a NUL, so what follows it would be dropped without a word.
+    if (line.find('\0') != std::string::npos) {
+        *problem = "a NUL byte in the line";
+        return false;
+    }
     std::istringstream words(line.substr(0, line.find('#')));
     std::vector<std::string> tokens;
     for (std::string token; words >> token;) tokens.push_back(token);
@@ -178,8 +187,8 @@ namespace {
 
 // The events of a script text, by frame, lines of one frame in order; false with the line and
 // its fault in *error (when not null) on a malformed line.
-bool ParseScript(const char* text, std::vector<ScriptEvent>* events, std::string* error) {
-    std::istringstream lines(text ? text : "");
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::string* error) {
+    std::istringstream lines{std::string(text)};
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);) {
         ++lineNumber;
@@ -198,7 +207,7 @@ bool ParseScript(const char* text, std::vector<ScriptEvent>* events, std::string
 
 }  // namespace
 
-bool HeadlessSetInputScript(const char* text, std::string* error) {
+bool HeadlessSetInputScript(std::string_view text, std::string* error) {
     std::vector<ScriptEvent> events;
     if (!ParseScript(text, &events, error)) return false;
     State().events = std::move(events);
@@ -206,7 +215,7 @@ bool HeadlessSetInputScript(const char* text, std::string* error) {
     return true;
 }
 
-bool HeadlessAddInputEvents(const char* text, std::string* error) {
+bool HeadlessAddInputEvents(std::string_view text, std::string* error) {
     std::vector<ScriptEvent> added;
     if (!ParseScript(text, &added, error)) return false;
     Input& input = State();
@@ -221,14 +230,23 @@ bool HeadlessAddInputEvents(const char* text, std::string* error) {
 }
 
 bool HeadlessLoadInputScript(const char* path, std::string* error) {
-    std::ifstream file(path ? path : "", std::ios::binary);
-    std::stringstream contents;
-    if (file) contents << file.rdbuf();
-    if (!file || file.bad()) {
-        if (error) *error = std::string("cannot read ") + (path ? path : "(no file)");
-        return false;
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    int reason = errno;
+    if (file) {
+        std::string contents;
+        char block[4096];
+        size_t count;
+        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+            contents.append(block, count);
+        bool failed = std::ferror(file) != 0;  // a folder opens, but reading it fails
+        reason = errno;
+        std::fclose(file);
+        if (!failed) return HeadlessSetInputScript(contents, error);
     }
-    return HeadlessSetInputScript(contents.str().c_str(), error);
+    if (error)
+        *error = path ? std::string("cannot read ") + path + ": " + std::strerror(reason)
+                      : "cannot read (no file)";
+    return false;
 }
 
 int32_t HeadlessPendingInputEvents() {

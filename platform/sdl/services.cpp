@@ -133,9 +133,10 @@ bool BackendHasService(const char* service) {
     return true;
 }
 
-void BackendCloseDown() {
+bool BackendCloseDown() {
     CloseVideo();
     if (SdlStarted) SDL_Quit();
     SdlStarted = false;
     VideoStart = AudioStart = Start::NotTried;
+    return true;  // nothing written
 }

@@ -26,9 +26,10 @@ HMODULE GetModuleHandleA(const char* moduleName) { return moduleName ? nullptr :
 void ExitProcess(UINT exitCode) {
     // The audio output stops pulling from the mixer before anything is torn down.
     BackendCloseAudio();
-    BackendCloseDown();
+    bool written = BackendCloseDown();
     std::fflush(nullptr);
-    std::exit(static_cast<int>(exitCode));
+    // Decided here, before exit: the status cannot change once exit has begun.
+    std::exit(exitCode == 0 && !written ? 1 : static_cast<int>(exitCode));
 }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }

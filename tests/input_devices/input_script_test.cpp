@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/headless/backend.h"
 
@@ -72,6 +73,28 @@ TEST_F(InputScript, IsCheckedLineByLine) {
                                        &error))
         << error;
     EXPECT_EQ(HeadlessPendingInputEvents(), 8);
+}
+
+// Read as a C string, a script would end at a NUL byte without a word; so a NUL is a malformed
+// line wherever it stands, a comment and the end of the text included.
+TEST_F(InputScript, ANulByteIsAMalformedLine) {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"1 keydown 1\n2 keydown 2\0\n3 keydown 3\n"s, "line 2: a NUL byte in the line"},
+        {"1 keydown 1\0 4 keydown 2"s, "line 1: a NUL byte in the line"},
+        {"1 keydown 1   # a \0 in a comment\n"s, "line 1: a NUL byte in the line"},
+        {"1 keydown 1\n\n# fine\n\0"s, "line 4: a NUL byte in the line"},
+    };
+    ASSERT_TRUE(HeadlessSetInputScript("5 keydown 1", nullptr));
+    for (const auto& [script, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(HeadlessSetInputScript(script, &error)) << expected;
+        EXPECT_EQ(error, expected);
+        error.clear();
+        EXPECT_FALSE(HeadlessAddInputEvents(script, &error)) << expected;
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(HeadlessPendingInputEvents(), 1) << "the earlier script stays";
+    }
 }
 
 TEST_F(InputScript, EventsOfAFrameArriveOnceThePreviousFrameWasPresented) {
@@ -255,7 +278,10 @@ TEST_F(InputScript, LoadsFromAFile) {
     EXPECT_EQ(HeadlessPendingInputEvents(), 2);
     std::remove(path.c_str());
     EXPECT_FALSE(HeadlessLoadInputScript(path.c_str(), &error));
-    EXPECT_EQ(error, "cannot read " + path);
+    EXPECT_EQ(error, "cannot read " + path + ": No such file or directory");
+    // A folder opens like a file but cannot be read: an error too, not an empty script.
+    EXPECT_FALSE(HeadlessLoadInputScript(::testing::TempDir().c_str(), &error));
+    EXPECT_EQ(error, "cannot read " + ::testing::TempDir() + ": Is a directory");
     EXPECT_EQ(HeadlessPendingInputEvents(), 2);
 }
 

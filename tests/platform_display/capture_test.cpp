@@ -152,19 +152,57 @@ TEST_F(CaptureTest, TheDisplaysPaletteGoesWithItsMemoryUntilItIsSetAgain) {
     palette->Release();
 }
 
-TEST_F(CaptureTest, AFolderThatCannotBeMadeIsReportedOnce) {
+TEST_F(CaptureTest, AFolderThatCannotBeMadeIsReportedAtOnceAndNothingIsCaptured) {
     std::filesystem::create_directories(folder);
     std::string blocked = folder + "/file";
     { std::FILE* file = std::fopen(blocked.c_str(), "w"); std::fclose(file); }
     std::string inside = blocked + "/frames";
-    HeadlessSetCapture(inside.c_str(), 1);
-    OpenScreen(2, 2, 32);
     testing::internal::CaptureStderr();
-    primary->Flip(nullptr, DDFLIP_WAIT);
+    EXPECT_FALSE(HeadlessSetCapture(inside.c_str(), 1));
+    EXPECT_FALSE(HeadlessSetCapture(blocked.c_str(), 1)) << "a file is no folder";
+    OpenScreen(2, 2, 32);
     primary->Flip(nullptr, DDFLIP_WAIT);
     std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "capture: cannot write " + inside + "/frame-000001.png\n");
-    EXPECT_EQ(HeadlessPresentedFrames(), 2);  // the frames are presented all the same
+    EXPECT_EQ(errors, "capture: cannot make the folder " + inside + ": Not a directory\n"
+                      "capture: cannot make the folder " + blocked + ": Not a directory\n");
+    EXPECT_EQ(HeadlessPresentedFrames(), 1);  // the frames are presented all the same
+    EXPECT_FALSE(HeadlessOutputsWritten());
+}
+
+// A frame that cannot be opened or written ends the capture, so that the frames kept are every
+// one before it; the run's frames go on. The device that is always full fails the writes
+// themselves, after the open.
+TEST_F(CaptureTest, TheFirstFrameThatCannotBeWrittenEndsTheCapture) {
+    struct Case {
+        const char* name;
+        void (*block)(const std::string& path);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const std::string& path) { std::filesystem::create_directory(path); },
+         "Is a directory"},
+        {"a full device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); },
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        CloseScreen();
+        HeadlessReset();
+        OpenScreen(2, 2, 32);
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(HeadlessSetCapture(folder.c_str(), 1));
+        ASSERT_TRUE(HeadlessOutputsWritten());
+        c.block(Frame(2));
+        testing::internal::CaptureStderr();
+        for (int frame = 1; frame <= 3; ++frame) primary->Flip(nullptr, DDFLIP_WAIT);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, "capture: cannot write " + Frame(2) + ": " + c.reason + "\n") << c.name;
+        EXPECT_EQ(PngPixels(Frame(1)).size(), 2u * 2 * 3) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(Frame(3))) << c.name;
+        EXPECT_EQ(HeadlessPresentedFrames(), 3) << c.name;
+        EXPECT_FALSE(HeadlessOutputsWritten()) << c.name;
+    }
 }
 
 }  // namespace

@@ -61,4 +61,31 @@ TEST(SystemServicesDeathTest, ProcessExitClosesTheBackendDownFirst) {
         ::testing::ExitedWithCode(3), "closed down 1");
 }
 
+// An output that could not be written, found as late as the close hook, still decides how the
+// process ends: status 1 in place of 0. Another code stays, and the hook runs once, before exit.
+TEST(SystemServicesDeathTest, AnOutputThatFailedEndsWithStatus1InPlaceOfZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        bool fails;
+        UINT code;
+        int status;
+    };
+    for (Case c : {Case{true, 0, 1}, Case{true, 3, 3}, Case{false, 0, 0}}) {
+        EXPECT_EXIT(
+            {
+                HeadlessReset();
+                static bool fails;
+                fails = c.fails;
+                HeadlessSetCloseHook([] {
+                    std::fprintf(stderr, "closing\n");
+                    if (fails) HeadlessOutputFailed();
+                });
+                std::atexit([] { std::fprintf(stderr, "then exit\n"); });
+                ExitProcess(c.code);
+            },
+            ::testing::ExitedWithCode(c.status), "^closing\nthen exit\n$")
+            << c.fails << " " << c.code;
+    }
+}
+
 }  // namespace

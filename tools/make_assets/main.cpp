@@ -4,11 +4,15 @@
 //   make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG] [--pictures DIR]
 //               [--report] [--icon PNG [--icon-size N]]
 //
-// Exit status 0 on success, 1 if a file cannot be written, 2 on wrong usage.
+// Exit status 0 on success, 1 if a file cannot be written (each named on standard error with
+// the reason; the others are written all the same), 2 on wrong usage.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tools/make_assets/assets.h"
@@ -28,7 +32,25 @@ const char Usage[] =
     "  --mockup F         write a PNG of game screens put together from the pictures\n"
     "  --pictures DIR     write each picture as the game shows it, DIR/NN.png\n"
     "  --report           list the entries with their sizes, formats and sound levels\n"
-    "  --icon F           write the desktop icon as a PNG (--icon-size pixels, default 64)\n";
+    "  --icon F           write the desktop icon as a PNG (--icon-size pixels, default 64)\n"
+    "exit status: 0 all written, 1 a file could not be written, 2 wrong usage\n";
+
+// Makes the folder if missing; false, with a line on standard error, when it cannot be.
+bool MakeFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!error && std::filesystem::is_directory(dir, error)) return true;
+    std::string reason = error ? error.message() : std::strerror(ENOTDIR);
+    std::fprintf(stderr, "make-assets: cannot make the folder %s: %s\n", dir.c_str(), reason.c_str());
+    return false;
+}
+
+// Whether what went to standard output reached it; false, with a line on standard error, if not.
+bool StandardOutputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "make-assets: cannot write to standard output: %s\n", std::strerror(errno));
+    return false;
+}
 
 void Report(const std::vector<Asset>& assets, size_t packSize) {
     std::printf("entry  file    bytes     format                        what\n");
@@ -62,7 +84,7 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
-            return 0;
+            return StandardOutputWritten() ? 0 : 1;
         } else if (arg == "--extract") {
             ok = value(extract);
         } else if (arg == "--contact-sheet") {
@@ -99,23 +121,28 @@ int main(int argc, char** argv) {
     if (!icon.empty()) ok = WritePng(icon, DrawIcon(iconSize));
     if (!needAssets) return ok ? 0 : 1;
 
+    // Before the long part, so that a folder that cannot be made is told at once; the other
+    // outputs are written all the same.
+    bool extracting = !extract.empty(), showing = !pictures.empty();
+    if (extracting && !MakeFolder(extract)) extracting = ok = false;
+    if (showing && !MakeFolder(pictures)) showing = ok = false;
+
     std::vector<Asset> assets = MakeAssets();
     std::vector<std::vector<uint8_t>> entries;
     for (const Asset& a : assets) entries.push_back(a.bytes);
     std::vector<uint8_t> packBytes = PackBytes(entries);
 
-    for (const std::string& dir : {extract, pictures}) {
-        std::error_code error;
-        if (!dir.empty()) std::filesystem::create_directories(dir, error);
-    }
     if (!pack.empty()) ok = WriteFileBytes(pack, packBytes) && ok;
-    if (!extract.empty())
+    if (extracting)
         for (const Asset& a : assets) ok = WriteFileBytes(extract + "/" + a.fileName, a.bytes) && ok;
-    if (!pictures.empty())
+    if (showing)
         for (const Asset& a : assets)
             if (a.picture) ok = WritePng(pictures + "/" + a.fileName.substr(0, 2) + ".png", a.shown) && ok;
     if (!contact.empty()) ok = WritePng(contact, ContactSheet(assets)) && ok;
     if (!mockup.empty()) ok = WritePng(mockup, Mockup(assets)) && ok;
-    if (report) Report(assets, packBytes.size());
+    if (report) {
+        Report(assets, packBytes.size());
+        ok = StandardOutputWritten() && ok;
+    }
     return ok ? 0 : 1;
 }

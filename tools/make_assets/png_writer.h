@@ -5,5 +5,6 @@
 
 #include "tools/make_assets/canvas.h"
 
-// Writes the picture to path; false (with a line on standard error) if that fails.
+// Writes the picture to path as WriteFileBytes does; false (with a line on standard error) if
+// that fails.
 bool WritePng(const std::string& path, const Rgb8Image& image);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ enum class TitleStep { Choose, Aim, Open, Watch, Close, Rest, AimStart, Press, A
 struct Pilot {
     bool started = false;
     uint64_t random = 0;
-    std::FILE* script = nullptr;
+    void (*written)(const std::string& lines) = nullptr;
     std::string lines;       // the next frame's events
     int32_t quietUntil = 0;  // no events for frames up to this one (see SwitchAwayAndBack)
     int32_t quitAfter = 0;   // 0: never
@@ -358,7 +359,7 @@ void StartAutopilot(const AutopilotSettings& settings) {
     P = Pilot();
     P.started = true;
     P.random = settings.seed;
-    P.script = settings.script;
+    P.written = settings.written;
     P.quitAfter = settings.quitAfter;
     P.switchAway = settings.switchAway;
 }
@@ -383,9 +384,9 @@ void AutopilotPassEnded(int32_t frame) {
     }
     if (P.lines.empty()) return;
     std::string error;
-    if (!HeadlessAddInputEvents(P.lines.c_str(), &error)) {
+    if (!HeadlessAddInputEvents(P.lines, &error)) {
         std::fprintf(stderr, "shooter-headless: autopilot: %s\n", error.c_str());
         std::abort();
     }
-    if (P.script) std::fputs(P.lines.c_str(), P.script);
+    if (P.written) P.written(P.lines);
 }

@@ -13,11 +13,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 struct AutopilotSettings {
     uint32_t seed = 0;
-    std::FILE* script = nullptr;  // every line queued is written here too, when not null
+    // Every line queued is handed here too, when not null, a pass's lines at a time.
+    void (*written)(const std::string& lines) = nullptr;
     int32_t quitAfter = 0;        // the first title entered after this frame ends the program
                                   // with "Beenden"; 0: never
     bool switchAway = true;       // now and then away and back

@@ -2,11 +2,13 @@
 // runner's options for reproducible, scripted runs, the autopilot and memory figures (see
 // README.md). Frames here are passes of the game's loops (platform/headless/headless.h), so a
 // pass made while the program is switched away counts too.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,12 @@ constexpr char Usage[] =
     "                        [--capture DIR] [--capture-every K] [--audio FILE]\n"
     "                        [--autopilot SEED [--write-script FILE] [--quit-after F]]\n"
     "                        [--memory-at F,F...]\n"
-    "services: display, 3d, input, mouse, sound, screen\n";
+    "services: display, 3d, input, mouse, sound, screen\n"
+    "exit status: 0 the run ended (at the frame limit, through the game's own exit or a start-up\n"
+    "               failure) and every output was written\n"
+    "             1 an output could not be written: standard error names the file and the\n"
+    "               reason; what could be written is kept\n"
+    "             2 wrong usage, or a script that cannot be read or holds a malformed line\n";
 
 struct Options {
     long long frames = 0;  // 0: no limit
@@ -47,8 +54,16 @@ struct Options {
 };
 
 Options Run;
-std::FILE* TraceFile = nullptr;
-std::FILE* WrittenScript = nullptr;
+
+// A file that the runner writes as the run goes: the trace or the written script. The first
+// write that fails is reported and ends the file, so that what stays of it is whole up to there.
+struct Output {
+    const char* what;
+    const char* path = nullptr;
+    std::FILE* file = nullptr;
+};
+Output Trace = {"trace"};
+Output WrittenScript = {"written script"};
 size_t NextMemoryFigure = 0;
 int32_t LastFrame = 0;
 // The trace line of the pass whose message loop has drained, until the pass ends.
@@ -106,13 +121,53 @@ void ReportMemory(int32_t frame) {
                  peak);
 }
 
+void ReportWriteFailure(const Output& out, int reason) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", out.what, out.path, std::strerror(reason));
+}
+
+bool Open(Output& out, const char* path) {
+    out.path = path;
+    out.file = std::fopen(path, "w");
+    if (!out.file) ReportWriteFailure(out, errno);
+    return out.file != nullptr;
+}
+
+// Ends the output after a write that failed with reason; the run goes on.
+void Fail(Output& out, int reason) {
+    ReportWriteFailure(out, reason);
+    std::fclose(out.file);
+    out.file = nullptr;
+    HeadlessOutputFailed();
+}
+
+void Close(Output& out) {
+    if (!out.file) return;
+    bool closed = std::fclose(out.file) == 0;
+    int reason = errno;
+    out.file = nullptr;
+    if (closed) return;
+    ReportWriteFailure(out, reason);
+    HeadlessOutputFailed();
+}
+
+void WriteTrace(int32_t pass, bool presented) {
+    if (Trace.file && !WriteTraceLine(Trace.file, pass, presented, PendingFields))
+        Fail(Trace, errno);
+}
+
+void WriteScriptLines(const std::string& lines) {
+    if (WrittenScript.file && std::fputs(lines.c_str(), WrittenScript.file) == EOF)
+        Fail(WrittenScript, errno);
+}
+
+// At process exit, however the run ends: the backend's close-down calls it, and a failure here
+// still changes the exit status.
 void CloseOutputs() {
     // A pass that drained and then ended with the program.
-    if (PendingPass) WriteTraceLine(TraceFile, PendingPass, false, PendingFields);
+    if (PendingPass) WriteTrace(PendingPass, false);
     PendingPass = 0;
-    if (TraceFile) std::fclose(TraceFile);
-    if (WrittenScript) std::fclose(WrittenScript);
-    TraceFile = WrittenScript = nullptr;
+    Close(Trace);
+    Close(WrittenScript);
 }
 
 // At exit, however the run ends.
@@ -124,16 +179,27 @@ void ReportPeak() {
 
 void ParseOptions(int argc, char** argv) {
     static const char* const Services[] = {"display", "3d", "input", "mouse", "sound", "screen"};
+    // Every option below but --help and --trace-lists.
+    static const std::string WithValue[] = {
+        "--frames", "--script", "--seed", "--start-ms", "--answer", "--fail",
+        "--trace", "--capture", "--capture-every", "--audio", "--autopilot", "--write-script",
+        "--quit-after", "--memory-at"};
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(Usage, stdout);
-            std::exit(0);
+            if (std::fflush(stdout) == 0) std::exit(0);
+            std::fprintf(stderr, "shooter-headless: cannot write to standard output: %s\n",
+                         std::strerror(errno));
+            std::exit(1);
         }
         if (option == "--trace-lists") {
             Run.traceLists = true;
             continue;
         }
+        // Known before its value is asked for, so that an unknown option is named as such.
+        if (std::find(std::begin(WithValue), std::end(WithValue), option) == std::end(WithValue))
+            WrongUsage("unknown option " + option);
         if (i + 1 >= argc) WrongUsage(option + " needs a value");
         const char* value = argv[++i];
         long long number = 0;
@@ -195,7 +261,7 @@ void ParseOptions(int argc, char** argv) {
 // The trace line is taken as the pass's message loop ends: what the program holds then is what
 // it holds at the pass's end, which may come only with the next look for messages.
 void PassDrained(int32_t pass) {
-    if (!TraceFile) return;
+    if (!Trace.file) return;
     PendingFields = TraceFields(Run.traceLists);
     PendingPass = pass;
 }
@@ -203,7 +269,7 @@ void PassDrained(int32_t pass) {
 void PassEnded(int32_t pass, bool presented) {
     LastFrame = pass;
     if (PendingPass != pass) PassDrained(pass);  // a frame presented without a message loop
-    WriteTraceLine(TraceFile, pass, presented, PendingFields);
+    WriteTrace(pass, presented);
     PendingPass = 0;
     if (NextMemoryFigure < Run.memoryAt.size() && pass == Run.memoryAt[NextMemoryFigure]) {
         ReportMemory(pass);
@@ -222,40 +288,34 @@ int main(int argc, char** argv) {
     if (Run.script) {
         std::string error;
         if (!HeadlessLoadInputScript(Run.script, &error)) {
-            std::fprintf(stderr, "shooter-headless: %s: %s\n", Run.script, error.c_str());
+            // A file that cannot be read is named in the error already; a line is not.
+            if (error.rfind("cannot read ", 0) == 0)
+                std::fprintf(stderr, "shooter-headless: %s\n", error.c_str());
+            else
+                std::fprintf(stderr, "shooter-headless: %s: %s\n", Run.script, error.c_str());
             return 2;
         }
     }
-    if (Run.trace) {
-        TraceFile = std::fopen(Run.trace, "w");
-        if (!TraceFile) {
-            std::fprintf(stderr, "shooter-headless: cannot write %s\n", Run.trace);
-            return 1;
-        }
-    }
+    if (Run.trace && !Open(Trace, Run.trace)) return 1;
     if (Run.writeScript) {
-        WrittenScript = std::fopen(Run.writeScript, "w");
-        if (!WrittenScript) {
-            std::fprintf(stderr, "shooter-headless: cannot write %s\n", Run.writeScript);
-            return 1;
-        }
-        std::fputs("# The input of shooter-headless", WrittenScript);
-        for (int i = 1; i < argc; ++i) std::fprintf(WrittenScript, " %s", argv[i]);
-        std::fputs("\n# Replays with the same options but --script FILE in place of --autopilot, "
-                   "--write-script and --quit-after.\n",
-                   WrittenScript);
+        if (!Open(WrittenScript, Run.writeScript)) return 1;
+        std::string header = "# The input of shooter-headless";
+        for (int i = 1; i < argc; ++i) header += std::string(" ") + argv[i];
+        WriteScriptLines(header + "\n# Replays with the same options but --script FILE in place of "
+                                  "--autopilot, --write-script and --quit-after.\n");
     }
-    std::atexit(CloseOutputs);
+    HeadlessSetCloseHook(CloseOutputs);
     if (Run.autopilot) {
         AutopilotSettings settings;
         settings.seed = Run.autopilotSeed;
-        settings.script = WrittenScript;
+        if (Run.writeScript) settings.written = WriteScriptLines;
         settings.quitAfter = Run.quitAfter;
         StartAutopilot(settings);
     }
     if (!Run.memoryAt.empty()) std::atexit(ReportPeak);
-    if (Run.capture) HeadlessSetCapture(Run.capture, Run.captureEvery);
-    if (Run.audio) HeadlessSetAudioCapture(Run.audio);
+    // Places that cannot be written end the run before it starts, like the trace's (reported).
+    if (Run.capture && !HeadlessSetCapture(Run.capture, Run.captureEvery)) return 1;
+    if (Run.audio && !HeadlessSetAudioCapture(Run.audio)) return 1;
     HeadlessSetPassHooks({PassDrained, PassEnded});
     if (Run.seeded) SeedRandom(Run.seed);
     GameMain();

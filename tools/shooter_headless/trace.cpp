@@ -111,9 +111,9 @@ std::string TraceFields(bool withLists) {
     return out;
 }
 
-void WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields) {
-    if (!out) return;
-    std::fprintf(out, "{\"frame\": %d, %s, \"presented\": %s}\n", pass, fields.c_str(),
-                 presented ? "true" : "false");
-    std::fflush(out);
+bool WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields) {
+    if (std::fprintf(out, "{\"frame\": %d, %s, \"presented\": %s}\n", pass, fields.c_str(),
+                     presented ? "true" : "false") < 0)
+        return false;
+    return std::fflush(out) == 0;
 }

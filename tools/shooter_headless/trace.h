@@ -12,5 +12,5 @@
 std::string TraceFields(bool withLists);
 
 // Writes the line of a pass to out, with the fields taken at its drain, and flushes it, so the
-// trace is complete however the run ends.
-void WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields);
+// trace is complete however the run ends. False (errno telling why) when that failed.
+bool WriteTraceLine(std::FILE* out, int32_t pass, bool presented, const std::string& fields);
