@@ -157,3 +157,8 @@ void SdlPushCloseRequest() {
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     Push(event);
 }
+
+void SdlMouseState(bool* captured, bool* cursorShown) {
+    *captured = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetRelativeMouseMode() == SDL_TRUE;
+    *cursorShown = !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}

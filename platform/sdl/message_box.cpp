@@ -37,7 +37,7 @@ public:
     BoxWindow(SDL_Window* sdlWindow, const char* caption)
         : window(sdlWindow),
           title(SDL_GetWindowTitle(window)),
-          shownBefore(ShownWindow() != nullptr),
+          shownBefore((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) != 0),
           relative(SDL_GetRelativeMouseMode() == SDL_TRUE),
           cursor(SDL_ShowCursor(SDL_QUERY)) {
         SDL_SetRelativeMouseMode(SDL_FALSE);

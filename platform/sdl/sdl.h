@@ -31,6 +31,9 @@ void SdlKeepShownFrames(bool keep);
 // The last frame kept; false when none was.
 bool SdlLastShownFrame(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
 
+// Whether SDL holds the mouse in relative mode, and whether it shows the cursor.
+void SdlMouseState(bool* captured, bool* cursorShown);
+
 // Called each time a message box has shown a new picture of itself, from within the box's loop:
 // a test looks at it (SdlLastShownFrame) and pushes what the player does next. Null: none.
 void SdlWatchMessageBoxes(void (*watcher)());
