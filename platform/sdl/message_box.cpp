@@ -28,6 +28,8 @@ namespace {
 
 // How long the loop waits for an event before it looks for a signal again.
 constexpr int SignalLookMilliseconds = 50;
+// How long a hidden window may keep the keyboard focus in SDL's eyes, at most.
+constexpr Uint32 FocusGoneMilliseconds = 1000;
 
 void (*Watcher)() = nullptr;
 
@@ -50,8 +52,10 @@ public:
     }
 
     ~BoxWindow() {
+        // Hidden before it takes the program's title again: a window of that title is the
+        // program's to show.
+        if (!shownBefore) Hide();
         SDL_SetWindowTitle(window, title.c_str());
-        if (!shownBefore) SDL_HideWindow(window);
         SDL_ShowCursor(cursor);
         if (relative) BackendCaptureMouse(true);
     }
@@ -60,6 +64,22 @@ public:
     BoxWindow& operator=(const BoxWindow&) = delete;
 
 private:
+    // The keyboard focus goes with the hidden window. That is the box's doing, not the player
+    // switching away, and the game must not hear of it: once SDL has seen the focus go (it may
+    // take a moment for the X server to tell), the window's events are dropped.
+    void Hide() {
+        bool focused = SDL_GetKeyboardFocus() == window;
+        SDL_HideWindow(window);
+        Uint32 until = SDL_GetTicks() + FocusGoneMilliseconds;
+        while (focused && SDL_GetKeyboardFocus() == window &&
+               !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+            SDL_PumpEvents();
+            SDL_Delay(5);
+        }
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+    }
+
     SDL_Window* window;
     std::string title;
     bool shownBefore;

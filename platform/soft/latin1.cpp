@@ -1,5 +1,5 @@
-// Windows Latin-1 to UTF-8 and back: 0x80..0x9F carry the code page's typographic characters (euro sign,
-// quotes, dashes); its five unassigned bytes keep their control code points.
+// Windows Latin-1 to UTF-8 and back: 0x80..0x9F carry the code page's typographic characters
+// (euro sign, quotes, dashes); its five unassigned bytes keep their control code points.
 #include "platform/soft/latin1.h"
 
 #include <cstdint>

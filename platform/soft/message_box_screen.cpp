@@ -153,11 +153,15 @@ void MessageBoxScreen::Place(BoxRect picture, int32_t pictureWidth, int32_t pict
 
 BoxRect MessageBoxScreen::Panel() const { return {left, top, width * scale, height * scale}; }
 
-BoxRect MessageBoxScreen::Button(int32_t index) const {
+BoxRect MessageBoxScreen::ButtonInPanel(int32_t index) const {
     int32_t buttonsWidth = ButtonCount() * buttonWidth + (ButtonCount() - 1) * ButtonGap;
-    int32_t x = (width - buttonsWidth) / 2 + index * (buttonWidth + ButtonGap);
-    int32_t y = height - Frame - Padding - ButtonHeight;
-    return {left + x * scale, top + y * scale, buttonWidth * scale, ButtonHeight * scale};
+    return {(width - buttonsWidth) / 2 + index * (buttonWidth + ButtonGap),
+            height - Frame - Padding - ButtonHeight, buttonWidth, ButtonHeight};
+}
+
+BoxRect MessageBoxScreen::Button(int32_t index) const {
+    BoxRect at = ButtonInPanel(index);
+    return {left + at.x * scale, top + at.y * scale, at.width * scale, at.height * scale};
 }
 
 int32_t MessageBoxScreen::ButtonAt(int32_t x, int32_t y) const {
@@ -224,20 +228,18 @@ std::vector<uint32_t> MessageBoxScreen::PanelPicture() const {
         y += LineHeight;
     }
     for (int32_t i = 0; i < ButtonCount(); ++i) {
-        BoxRect at = Button(i);
-        int32_t x = (at.x - left) / scale;
-        int32_t by = (at.y - top) / scale;
+        BoxRect at = ButtonInPanel(i);
         bool down = pressed == i && hover == i;
         uint32_t face = down ? PressedFace : hover == i ? HoverFace : ButtonFace;
-        canvas.Fill(x, by, buttonWidth, ButtonHeight, face);
+        canvas.Fill(at.x, at.y, at.width, at.height, face);
         if (focus == i)
-            canvas.Outline(x, by, buttonWidth, ButtonHeight, 2, FocusColor);
+            canvas.Outline(at.x, at.y, at.width, at.height, 2, FocusColor);
         else
-            canvas.Outline(x, by, buttonWidth, ButtonHeight, 1, ButtonBorder);
+            canvas.Outline(at.x, at.y, at.width, at.height, 1, ButtonBorder);
         const std::string& label = labels[static_cast<size_t>(i)];
         int32_t shift = down ? 1 : 0;
-        canvas.Text(x + (buttonWidth - TextWidth(label)) / 2 + shift,
-                    by + (ButtonHeight - FontCellHeight) / 2 + shift, label, LabelColor);
+        canvas.Text(at.x + (at.width - TextWidth(label)) / 2 + shift,
+                    at.y + (at.height - FontCellHeight) / 2 + shift, label, LabelColor);
     }
     return pixels;
 }

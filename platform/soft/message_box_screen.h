@@ -88,6 +88,7 @@ public:
     void Draw(uint32_t* pixels, int32_t outputWidth, int32_t outputHeight, int32_t pitch) const;
 
 private:
+    BoxRect ButtonInPanel(int32_t index) const;  // in picture pixels, from the panel's corner
     int32_t Answer(int32_t button) const;
     void MoveFocus(int32_t step);
 

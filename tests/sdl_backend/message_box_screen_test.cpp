@@ -180,8 +180,11 @@ TEST(MessageBoxScreen, ThePanelShowsCaptionTextAndButtonsInTheBuiltInFont) {
         {"the sound question", "Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO,
          {"Ja", "Nein"}},
         {"umlauts", "Fehler", "Kann Grafikbildschirm nicht \xF6" "ffnen", MB_OK, {"OK"}},
-        {"two lines, sharp s and capital umlauts", "Gr\xFC\xDF" "e", "\xC4rger\n\xD6l und \xDC" "bel",
-         MB_OK, {"OK"}},
+        {"two lines, sharp s and capital umlauts",
+         "Gr\xFC\xDF" "e",
+         "\xC4rger\n\xD6l und \xDC" "bel",
+         MB_OK,
+         {"OK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

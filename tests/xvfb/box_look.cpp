@@ -9,6 +9,8 @@
 //   look        the look shown: "look FOCUS HOVER PRESSED" (-1: none), or "look none N" where
 //               N is the fewest pixels in which any look differs from the screenshot
 //   button N    the middle of button N (0: OK or Ja, 1: Nein) on the screen: "button N X Y"
+//   same REF    whether the screenshot shows the same pixels as REF, another xwd dump: "same 1"
+//               or "same 0" (the dumps themselves may differ where xwd leaves bytes unset)
 // CAPTION and TEXT in UTF-8, as the game's log line shows them. SHOT is xwd's dump of the root
 // window, 32 bits per pixel, true colour. Exit status 0, or 2 for wrong usage or an unreadable
 // file, with one line on standard error.
@@ -66,7 +68,8 @@ Image ReadXwd(const std::string& path) {
     image.rgb.resize(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = &bytes[static_cast<size_t>(pixelsAt + uint64_t{rowBytes} * y) + x * 4];
+            const uint8_t* p =
+                &bytes[static_cast<size_t>(pixelsAt + uint64_t{rowBytes} * y) + x * 4];
             uint32_t pixel = byteOrder == 0
                                  ? uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 |
                                        uint32_t{p[1]} << 8 | p[0]
@@ -160,6 +163,11 @@ int main(int argc, char** argv) {
             int32_t x = 0, y = 0;
             Middle(box.Placed(), button, &x, &y);
             std::printf("button %d %d %d\n", button, x, y);
+        } else if (query == "same" && i + 1 < argc) {
+            Image other = ReadXwd(argv[++i]);
+            bool same = other.width == shot.width && other.height == shot.height &&
+                        other.rgb == shot.rgb;
+            std::printf("same %d\n", same ? 1 : 0);
         } else {
             Fail("unknown query " + query);
         }

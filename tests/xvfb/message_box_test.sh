@@ -6,7 +6,7 @@
 # box-look, which tells the box's look: focus, pointer, held button). Each case is a start of
 # the game:
 #   1. the sound question (SDL's dummy audio driver): the window takes the focus; Return: Ja (6),
-#      and the game goes on to open its screen;
+#      and the game goes on to open its screen, the focus on its window;
 #   2. Escape: Nein (7);
 #   3. Tab: the focus shows on Nein; Return: Nein (7);
 #   4. a click on Ja: the pointer on it shows, the button held down shows, its release: Ja (6);
@@ -127,23 +127,23 @@ button_at() { "$look" "$now" "${box[@]}" button "$1" | awk '{print $3, $4}'; }
 # window titled with its caption that has the keyboard focus.
 has_focus() {
     local win
-    win=$(window_named "${box[0]}")
+    win=$(window_named "$1")
     [ -n "$win" ] && [ "$(printf '0x%x' "$(xdo getwindowfocus)")" = "$(printf '0x%x' "$win")" ]
 }
 await_box() {
     await_look 0 -1 -1
-    until_true "the keyboard focus on the box's window" has_focus
+    until_true "the keyboard focus on the box's window" has_focus "${box[0]}"
 }
 
 # answered CODE: until the game's output shows the box answered with CODE.
 logged() { grep -q "message box: \"${box[0]}\" \"${box[1]}\" -> $1" "$out/game.log"; }
 answered() { until_true "the answer $1 in the game's output" logged "$1"; }
 
-# finish: the game goes on after the box (its screen opens, the window is called NoName again);
+# finish: the game goes on after the box: its screen opens, in the window called NoName again,
+# which has the keyboard focus (the box, which hid the window, did not take it away for good).
 # SIGTERM ends it.
-game_window() { [ -n "$(window_named NoName)" ]; }
 finish() {
-    until_true "the game's window after the box" game_window
+    until_true "the keyboard focus on the game's window after the box" has_focus NoName
     kill -TERM "$game"
     ended "SIGTERM after the box" 143
 }
@@ -233,10 +233,14 @@ kill -INT "$game"
 ended "SIGINT at the box" 130
 signalled=$(($(ms) - signalled))
 logged '[0-9]' && fail "the box was answered: $(cat "$out/game.log")"
-gone() { [ -z "$(window_named "${box[0]}")" ] && xwd -root -silent >"$now" && cmp -s "$now" "$out/empty.xwd"; }
+gone() {
+    [ -z "$(window_named "${box[0]}")" ] && xwd -root -silent >"$now" &&
+        [ "$("$look" "$now" "${box[@]}" same "$out/empty.xwd")" = "same 1" ]
+}
 since=$(ms)
 until gone; do
-    [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "the box stays on the screen after Ctrl-C"
+    [ $(($(ms) - since)) -gt $((Patience * 1000)) ] &&
+        fail "the box stays on the screen after Ctrl-C"
     sleep 0.1
 done
 log "Ctrl-C at the box: exit status 130 after $signalled ms, nothing left on the screen"
