@@ -46,5 +46,6 @@ BUILD_PACKAGES+=(libsdl2-dev)
 VALGRIND_PACKAGES=(valgrind)
 
 # The game in its real window under Xvfb (tests/xvfb/): the X server, xdotool for its input,
-# xwd and xwininfo for screenshots and windows, and the core fonts of SDL's message box.
-XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils xfonts-base)
+# xwd and xwininfo for screenshots and windows. No core fonts: the game draws its message boxes
+# itself, and the server's built-in fonts serve the rest.
+XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils)

@@ -23,6 +23,14 @@ void EndIfSignalled();
 // The program's SDL window while the program shows it, else null.
 SDL_Window* ShownWindow();
 
+// The program's SDL window, made if need be (hidden until the program shows it); null when
+// none can be made. For message boxes, which show it themselves.
+SDL_Window* ProgramWindow();
+
+// Shows a picture of 0x00RRGGBB pixels that covers the window's drawable 1:1 (a message box
+// draws its own screen); false when it cannot be shown.
+bool ShowPicture(const uint32_t* pixels, int32_t width, int32_t height);
+
 // Tears the window and its renderer down (process exit).
 void CloseVideo();
 

@@ -118,12 +118,27 @@ void SdlPushMouseMotion(int32_t dx, int32_t dy) {
 }
 
 void SdlPushMouseButton(int32_t sdlButton, bool down) {
+    SdlPushMouseButtonAt(sdlButton, down, 0, 0);
+}
+
+void SdlPushPointerAt(int32_t x, int32_t y) {
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = OurWindowId();
+    event.motion.x = x;
+    event.motion.y = y;
+    Push(event);
+}
+
+void SdlPushMouseButtonAt(int32_t sdlButton, bool down, int32_t x, int32_t y) {
     SDL_Event event = {};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = OurWindowId();
     event.button.button = static_cast<Uint8>(sdlButton);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
     Push(event);
 }
 
@@ -141,4 +156,9 @@ void SdlPushCloseRequest() {
     event.window.windowID = OurWindowId();
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     Push(event);
+}
+
+void SdlMouseState(bool* captured, bool* cursorShown) {
+    *captured = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetRelativeMouseMode() == SDL_TRUE;
+    *cursorShown = !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }

@@ -12,6 +12,10 @@
 void SdlPushKey(uint32_t scancode, bool down);
 void SdlPushMouseMotion(int32_t dx, int32_t dy);
 void SdlPushMouseButton(int32_t sdlButton, bool down);
+// The pointer at (x, y) of the window, moved there or with a button going down or up there, as
+// a message box sees it.
+void SdlPushPointerAt(int32_t x, int32_t y);
+void SdlPushMouseButtonAt(int32_t sdlButton, bool down, int32_t x, int32_t y);
 void SdlPushFocus(bool gained);
 void SdlPushCloseRequest();
 // The audio output's device went away.
@@ -26,6 +30,13 @@ void SdlKeepShownFrames(bool keep);
 
 // The last frame kept; false when none was.
 bool SdlLastShownFrame(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
+
+// Whether SDL holds the mouse in relative mode, and whether it shows the cursor.
+void SdlMouseState(bool* captured, bool* cursorShown);
+
+// Called each time a message box has shown a new picture of itself, from within the box's loop:
+// a test looks at it (SdlLastShownFrame) and pushes what the player does next. Null: none.
+void SdlWatchMessageBoxes(void (*watcher)());
 
 // Whether flips wait for a 60 Hz clock of their own rather than for the display.
 bool SdlSelfPaced();

@@ -209,6 +209,22 @@ void BackendDisplayMasks(uint32_t bitCount, uint32_t* redMask, uint32_t* greenMa
 
 SDL_Window* ShownWindow() { return State().shown ? State().window : nullptr; }
 
+SDL_Window* ProgramWindow() { return EnsureWindow() ? State().window : nullptr; }
+
+bool ShowPicture(const uint32_t* pixels, int32_t width, int32_t height) {
+    Video& v = State();
+    if (!v.renderer || width <= 0 || height <= 0) return false;
+    SDL_Texture* texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return false;
+    bool shown = SDL_UpdateTexture(texture, nullptr, pixels, width * 4) == 0 &&
+                 SDL_RenderCopy(v.renderer, texture, nullptr, nullptr) == 0;
+    if (shown && v.keepFrames) KeepShownFrame(width, height);
+    if (shown) SDL_RenderPresent(v.renderer);
+    SDL_DestroyTexture(texture);
+    return shown;
+}
+
 void CloseVideo() {
     Video& v = State();
     if (v.texture) SDL_DestroyTexture(v.texture);

@@ -236,6 +236,18 @@ void DisplaySwitchedBack() {
     LoseEveryDisplayMemory();
 }
 
+bool ShownFrame(PresentedFrame* frame) {
+    Surface* primary = PrimarySurface;
+    if (!primary || primary->Lost()) return false;
+    primary->ReadyToRead();
+    const PixelFormat& format = primary->Format();
+    *frame = {primary->Pixels(),  primary->Pitch(),  primary->Width(),
+              primary->Height(),  format.bitCount,   format.redMask,
+              format.greenMask,   format.blueMask,
+              format.Indexed() ? primary->ShownColors() : nullptr};
+    return true;
+}
+
 HRESULT DirectDrawCreateEx(GUID* guid, void** directDraw, REFIID iid, IUnknown* outer) {
     if (!directDraw) return DDERR_INVALIDPARAMS;
     *directDraw = nullptr;

@@ -53,3 +53,8 @@ void DisplaySwitchedAway();
 // The program has the display again: if it had been switched away, every surface in display
 // memory is lost now.
 void DisplaySwitchedBack();
+
+// The picture the display shows now: the primary surface's pixels as its last flip presented
+// them (black before the first). False while there is no primary surface or its memory is lost.
+// The frame is valid until the next call into the display.
+bool ShownFrame(PresentedFrame* frame);

@@ -1,5 +1,5 @@
-// Windows Latin-1 to UTF-8: 0x80..0x9F carry the code page's typographic characters (euro sign,
-// quotes, dashes); its five unassigned bytes keep their control code points.
+// Windows Latin-1 to UTF-8 and back: 0x80..0x9F carry the code page's typographic characters
+// (euro sign, quotes, dashes); its five unassigned bytes keep their control code points.
 #include "platform/soft/latin1.h"
 
 #include <cstdint>
@@ -33,5 +33,35 @@ std::string Latin1ToUtf8(const char* text) {
     if (!text) return out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         Append(out, (*p >= 0x80 && *p < 0xA0) ? uint32_t{High[*p - 0x80]} : uint32_t{*p});
+    return out;
+}
+
+std::string Utf8ToLatin1(const char* text) {
+    std::string out;
+    if (!text) return out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t code = *p++;
+        int more = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : code >= 0x80 ? -1 : 0;
+        if (more < 0) {
+            out += '?';
+            continue;
+        }
+        if (more > 0) code &= 0x3Fu >> more;
+        bool whole = true;
+        for (int i = 0; i < more && whole; ++i) {
+            whole = (*p & 0xC0) == 0x80;
+            if (whole) code = code << 6 | (*p++ & 0x3F);
+        }
+        char byte = '?';
+        if (!whole) {
+        } else if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            byte = static_cast<char>(code);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (High[i] == code) byte = static_cast<char>(0x80 + i);
+        }
+        out += byte;
+    }
     return out;
 }
