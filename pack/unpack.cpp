@@ -270,21 +270,23 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
             return false;
         const uint8_t* from = out - distance;
         uint8_t* const end = out + length;
-        if (distance >= 16 && uint64_t(limit - out) >= ((length + 15) & ~uint64_t(15))) {
-            // Whole 16-byte pieces, each read from bytes already written.
-            do {
-                std::memcpy(out, from, 16);
-                out += 16;
-                from += 16;
-            } while (out < end);
-        } else if (distance >= 8 && uint64_t(limit - out) >= ((length + 7) & ~uint64_t(7))) {
-            do {
-                std::memcpy(out, from, 8);
-                out += 8;
-                from += 8;
-            } while (out < end);
+        // Pieces of 16, 8 or 4 bytes, each read from bytes already written. The last piece ends
+        // where the copy ends, over bytes of the one before it: a block that stops short of N
+        // leaves nothing written behind the bytes it reports.
+        if (distance >= 16 && length >= 16) {
+            for (; end - out > 16; out += 16, from += 16) std::memcpy(out, from, 16);
+            std::memcpy(end - 16, end - 16 - distance, 16);
+        } else if (distance >= 8 && length >= 8) {
+            for (; end - out > 8; out += 8, from += 8) std::memcpy(out, from, 8);
+            std::memcpy(end - 8, end - 8 - distance, 8);
+        } else if (distance >= 4 && length >= 4) {
+            for (; end - out > 4; out += 4, from += 4) std::memcpy(out, from, 4);
+            std::memcpy(end - 4, end - 4 - distance, 4);
         } else if (distance == 1) {
             std::memset(out, out[-1], length);
+        } else if (distance >= 2 && length >= 2 && length <= 4) {
+            std::memcpy(out, from, 2);
+            std::memcpy(end - 2, end - 2 - distance, 2);
         } else {
             while (out < end) *out++ = *from++;
         }

@@ -34,6 +34,8 @@ BUILD_PACKAGES+=(desktop-file-utils)
 
 # The fuzz targets (fuzz/run): clang with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Their source coverage (fuzz/coverage): llvm-profdata and llvm-cov of the same LLVM as clang.
+COVERAGE_PACKAGES=("${FUZZ_PACKAGES[@]}" llvm)
 
 # The benchmarks (scripts/bench): Google Benchmark, with SDL2's blitter, zlib and liblzma as
 # yardsticks.

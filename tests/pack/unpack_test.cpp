@@ -147,6 +147,49 @@ TEST_P(UnpackTest, ChecksumIsTestedOverTheUnpackedSize) {
     EXPECT_EQ(Decode(BlockOfBits(4, BlockChecksum(abcd, 4), abc), 4, out), 0u);
 }
 
+// A block that ends before its size N (without a checksum) reports the bytes it wrote, and
+// there must be nothing written behind them, whatever the room: copies take no bytes ahead.
+TEST_P(UnpackTest, NothingIsWrittenPastTheBytesReported) {
+    struct Case {
+        const char* what;
+        uint32_t distance;
+        uint32_t length;
+        std::string copy;
+    };
+    auto longMatch = [](uint32_t distance, uint32_t length) {
+        return " 01" + GammaCode(3 + (distance >> 8)) + BitsOf(distance & 0xFF, 8) +
+               GammaCode(length - 4);
+    };
+    const Case cases[] = {
+        {"long match shorter than a 16-byte piece", 16, 6, longMatch(16, 6)},
+        {"long match of a piece and a part", 20, 17, longMatch(20, 17)},
+        {"long match of whole pieces", 16, 32, longMatch(16, 32)},
+        {"long match shorter than an 8-byte piece", 8, 7, longMatch(8, 7)},
+        {"long match of 8-byte pieces and a part", 9, 13, longMatch(9, 13)},
+        {"short match", 17, 5, " 000 " + BitsOf(17, 7) + BitsOf(3, 2)},
+        {"short match of 3 from near", 2, 3, " 000 " + BitsOf(2, 7) + BitsOf(1, 2)},
+        // A short match of 2 from distance 17, then a repeat match of 7 from there.
+        {"repeat match", 17, 9, " 000 " + BitsOf(17, 7) + BitsOf(0, 2) + " 01 00" + GammaCode(7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bits = Width8;
+        std::vector<uint8_t> expected;
+        for (uint8_t i = 0; i < 24; ++i) {
+            bits += Literal8(uint8_t('a' + i));
+            expected.push_back(uint8_t('a' + i));
+        }
+        for (uint32_t i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - c.distance]);
+        std::vector<uint8_t> out;
+        const uint32_t room = 200;
+        ASSERT_EQ(Decode(BlockOfBits(room, 0, bits + c.copy + EndMarker), room, out),
+                  expected.size());
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + expected.size()), expected);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + expected.size(), out.end()),
+                  std::vector<uint8_t>(room - expected.size(), 0xEE));
+    }
+}
+
 TEST_P(UnpackTest, BlocksOutsideTheFormatYieldZero) {
     struct Case {
         const char* what;
