@@ -17,8 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,57 +24,20 @@
 #include "platform/soft/latin1.h"
 #include "platform/soft/message_box_screen.h"
 #include "platform/window.h"
+#include "tests/xvfb/xwd_image.h"
 
 namespace {
 
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
-};
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "box-look: %s\n", why.c_str());
     std::exit(2);
 }
 
-uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
-
-// xwd's dump: a header of 25 big-endian words, the window's name, the colour map (12 bytes an
-// entry), then the rows. Only the 8-8-8 true colour of a 24-bit X screen is read.
 Image ReadXwd(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    if (bytes.size() < 100) Fail(path + ": not an xwd dump");
-    auto word = [&](int index) { return BigEndian32(bytes, static_cast<size_t>(index) * 4); };
-    uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7);
-    uint32_t rowBytes = word(12), colours = word(19);
-    if (word(1) != 7 || word(2) != 2 || word(11) != 32 || word(14) != 0xFF0000 ||
-        word(15) != 0xFF00 || word(16) != 0xFF || width == 0 || height == 0 || width > 16384 ||
-        height > 16384 || rowBytes < width * 4)
-        Fail(path + ": not an xwd dump of 32-bit 8-8-8 true colour");
-    uint64_t pixelsAt = uint64_t{headerSize} + uint64_t{colours} * 12;
-    if (pixelsAt + uint64_t{rowBytes} * height > bytes.size()) Fail(path + ": cut short");
     Image image;
-    image.width = static_cast<int32_t>(width);
-    image.height = static_cast<int32_t>(height);
-    image.rgb.resize(size_t{width} * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p =
-                &bytes[static_cast<size_t>(pixelsAt + uint64_t{rowBytes} * y) + x * 4];
-            uint32_t pixel = byteOrder == 0
-                                 ? uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 |
-                                       uint32_t{p[1]} << 8 | p[0]
-                                 : uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 |
-                                       uint32_t{p[2]} << 8 | p[3];
-            image.rgb[size_t{y} * width + x] = pixel & 0xFFFFFF;
-        }
+    std::string error;
+    if (!ReadXwd(path, &image, &error)) Fail(error);
     return image;
 }
 

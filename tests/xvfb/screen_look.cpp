@@ -21,21 +21,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/xvfb/xwd_image.h"
+
 namespace {
 
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
-    uint32_t At(int32_t x, int32_t y) const {
-        return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
-};
 
 constexpr int32_t CellSize = 32;
 constexpr int32_t CellsPerRow = 20;
@@ -50,57 +42,16 @@ constexpr double ShownShare = 0.9;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(path, &bytes, &error)) Fail(error);
+    return bytes;
 }
 
-uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-           uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
-
-uint32_t LittleEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t{bytes[at + 3]} << 24 | uint32_t{bytes[at + 2]} << 16 |
-           uint32_t{bytes[at + 1]} << 8 | bytes[at];
-}
-
-// The 8-bit value of the channel that mask selects.
-uint32_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    int shift = __builtin_ctz(mask);
-    int bits = __builtin_popcount(mask);
-    uint32_t value = (pixel & mask) >> shift;
-    return bits >= 8 ? value >> (bits - 8) : value * 255 / ((1u << bits) - 1);
-}
-
-// xwd's dump: a header of 25 big-endian words, the window's name, the colour map (12 bytes an
-// entry), then the rows. Only true-colour dumps of 32 bits per pixel are read.
 Image ReadXwd(const std::string& path) {
-    std::vector<uint8_t> bytes = ReadBytes(path);
-    if (bytes.size() < 100) Fail(path + ": not an xwd dump");
-    auto word = [&](int index) { return BigEndian32(bytes, static_cast<size_t>(index) * 4); };
-    uint32_t headerSize = word(0), version = word(1), format = word(2);
-    uint32_t width = word(4), height = word(5), byteOrder = word(7), bitsPerPixel = word(11);
-    uint32_t rowBytes = word(12), red = word(14), green = word(15), blue = word(16);
-    uint32_t colours = word(19);
-    if (version != 7 || format != 2 || bitsPerPixel != 32 || width == 0 || height == 0 ||
-        width > 16384 || height > 16384 || rowBytes < width * 4)
-        Fail(path + ": not a 32-bit true-colour xwd dump");
-    uint64_t pixelsAt = uint64_t{headerSize} + uint64_t{colours} * 12;
-    if (pixelsAt + uint64_t{rowBytes} * height > bytes.size()) Fail(path + ": cut short");
     Image image;
-    image.width = static_cast<int32_t>(width);
-    image.height = static_cast<int32_t>(height);
-    image.rgb.resize(size_t{width} * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            size_t at = static_cast<size_t>(pixelsAt + uint64_t{rowBytes} * y + x * 4);
-            uint32_t pixel = byteOrder == 0 ? LittleEndian32(bytes, at) : BigEndian32(bytes, at);
-            image.rgb[size_t{y} * width + x] =
-                Channel(pixel, red) << 16 | Channel(pixel, green) << 8 | Channel(pixel, blue);
-        }
-    }
+    std::string error;
+    if (!ReadXwd(path, &image, &error)) Fail(error);
     return image;
 }
 
