@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// The program's name on the desktop: its window's title, and its name in the sound mixer.
+inline constexpr const char* ProgramName = "Sternensturm";
+// The window's class (X11's WM_CLASS, Wayland's app id). The .desktop entry names it as its
+// StartupWMClass, so that the desktop files the window under the entry and its icon; keep in step
+// with tools/desktop/sternensturm.desktop.in.
+inline constexpr const char* WindowClass = "sternensturm";
+
 // SDL with its hints set and the signal handlers in place, once. Every other start goes
 // through it.
 void StartSdl();
@@ -22,6 +29,10 @@ void EndIfSignalled();
 
 // The program's SDL window while the program shows it, else null.
 SDL_Window* ShownWindow();
+
+// Alt+Return or F11 went down: switches between full screen and a window and answers true; any
+// other key answers false. For every loop that reads keys, the game's and a message box's.
+bool ToggleWindowOnKey(const SDL_KeyboardEvent& event);
 
 // Tears the window and its renderer down (process exit).
 void CloseVideo();
