@@ -48,3 +48,5 @@ VALGRIND_PACKAGES=(valgrind)
 # The game in its real window under Xvfb (tests/xvfb/): the X server, xdotool for its input,
 # xwd and xwininfo for screenshots and windows, and the core fonts of SDL's message box.
 XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils xfonts-base)
+# A window manager, for the window test: full screen and back, resizing, focus (tests/xvfb/).
+XVFB_PACKAGES+=(openbox)
