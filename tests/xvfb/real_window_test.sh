@@ -104,6 +104,16 @@ cell() { ask cells "$1" | awk '{print $3, $4}'; }
 share() { ask match "$1" | awk '{print $3}'; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
+# same_shot A B: whether two of xwd's dumps show the same pixels. xwd leaves the pad byte of each
+# colour map entry unset, so the files may differ where the pictures do not: the rows, which
+# follow the header and the colour map, are compared alone.
+same_shot() {
+    local header colours
+    header=$(od -An -tu4 --endian=big -N4 "$1" 2>/dev/null | tr -d ' ')
+    colours=$(od -An -tu4 --endian=big -j76 -N4 "$1" 2>/dev/null | tr -d ' ')
+    [ -n "$header" ] && [ -n "$colours" ] && cmp -s -i $((header + colours * 12)) "$1" "$2"
+}
+
 # Frames seen: shot takes a screenshot and compares it with the last one that differed; a
 # difference means that the game has presented a frame since. frames counts them and changed_at
 # is when the last was seen, so that waits follow the game's own pace, however slow.
@@ -112,7 +122,7 @@ changed_at=0
 last=$out/last.xwd
 shot() {
     xwd -root -silent >"$now" 2>/dev/null
-    if ! cmp -s "$now" "$last"; then
+    if ! same_shot "$now" "$last"; then
         cp "$now" "$last"
         frames=$((frames + 1))
         changed_at=$(ms)
@@ -243,7 +253,7 @@ question=
 win=
 question_shown() {
     question=$(window_named "Soundkarte gefunden")
-    [ -n "$question" ] && viewable "$question" && ! cmp -s "$now" "$out/empty.xwd"
+    [ -n "$question" ] && viewable "$question" && ! same_shot "$now" "$out/empty.xwd"
 }
 window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "sound question" question_shown
@@ -373,7 +383,7 @@ stands_still() {
     while :; do
         running || fail "the game ended while switched away"
         xwd -root -silent >"$now" 2>/dev/null
-        if ! cmp -s "$now" "$out/before.xwd"; then
+        if ! same_shot "$now" "$out/before.xwd"; then
             cp "$now" "$out/before.xwd"
             from=$(ms)
         fi
@@ -389,7 +399,7 @@ stays_still() {
     while [ $(($(ms) - from)) -lt "$still" ]; do
         running || fail "the game ended while switched away"
         xwd -root -silent >"$now" 2>/dev/null
-        cmp -s "$now" "$out/before.xwd" || return 1
+        same_shot "$now" "$out/before.xwd" || return 1
         sleep 0.05
     done
 }

@@ -122,13 +122,23 @@ window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
+# same_shot A B: whether two of xwd's dumps show the same pixels. xwd leaves the pad byte of each
+# colour map entry unset, so the files may differ where the pictures do not: the rows, which
+# follow the header and the colour map, are compared alone.
+same_shot() {
+    local header colours
+    header=$(od -An -tu4 --endian=big -N4 "$1" 2>/dev/null | tr -d ' ')
+    colours=$(od -An -tu4 --endian=big -j76 -N4 "$1" 2>/dev/null | tr -d ' ')
+    [ -n "$header" ] && [ -n "$colours" ] && cmp -s -i $((header + colours * 12)) "$1" "$2"
+}
+
 # Frames seen: a screenshot of the window that differs from the last one that differed.
 frames=0
 changed_at=0
 last=$out/last.xwd
 shot() {
     xwd -id "$win" -silent >"$now" 2>/dev/null
-    if ! cmp -s "$now" "$last"; then
+    if ! same_shot "$now" "$last"; then
         cp "$now" "$last"
         frames=$((frames + 1))
         changed_at=$(ms)
