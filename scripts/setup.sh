@@ -51,3 +51,5 @@ VALGRIND_PACKAGES=(valgrind)
 # xwd and xwininfo for screenshots and windows. No core fonts: the game draws its message boxes
 # itself, and the server's built-in fonts serve the rest.
 XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils)
+# A window manager, for the window test: full screen and back, resizing, focus (tests/xvfb/).
+XVFB_PACKAGES+=(openbox)

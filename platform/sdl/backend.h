@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// The program's name on the desktop: its window's title, and its name in the sound mixer.
+inline constexpr const char* ProgramName = "Sternensturm";
+// The window's class (X11's WM_CLASS, Wayland's app id). The .desktop entry names it as its
+// StartupWMClass, so that the desktop files the window under the entry and its icon; keep in step
+// with tools/desktop/sternensturm.desktop.in.
+inline constexpr const char* WindowClass = "sternensturm";
+
 // SDL with its hints set and the signal handlers in place, once. Every other start goes
 // through it.
 void StartSdl();
@@ -30,6 +37,10 @@ SDL_Window* ProgramWindow();
 // Shows a picture of 0x00RRGGBB pixels that covers the window's drawable 1:1 (a message box
 // draws its own screen); false when it cannot be shown.
 bool ShowPicture(const uint32_t* pixels, int32_t width, int32_t height);
+
+// Alt+Return or F11 went down: switches between full screen and a window and answers true; any
+// other key answers false. For every loop that reads keys, the game's and a message box's.
+bool ToggleWindowOnKey(const SDL_KeyboardEvent& event);
 
 // Tears the window and its renderer down (process exit).
 void CloseVideo();

@@ -2,7 +2,8 @@
 // and the input devices; relative mouse mode holds the mouse while the mouse device is
 // acquired. Keys arrive by SDL scancode, which is the key's USB HID usage, and leave as
 // DirectInput scan codes. When the window loses focus SDL first releases every key held, so
-// the Tab and Alt of a switch away arrive as key releases before the deactivation.
+// the Tab and Alt of a switch away arrive as key releases before the deactivation. Alt+Return and
+// F11 switch between full screen and a window and do not reach the game.
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
@@ -29,7 +30,7 @@ void DeliverWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void DeliverKeyEvent(const SDL_KeyboardEvent& event) {
-    if (event.repeat) return;
+    if (ToggleWindowOnKey(event) || event.repeat) return;
     uint8_t scanCode = DikFromUsbHidUsage(static_cast<uint32_t>(event.keysym.scancode));
     if (scanCode != 0) DeliverKey(scanCode, event.state == SDL_PRESSED);
 }
@@ -98,13 +99,14 @@ void BackendCaptureMouse(bool captured) {
     }
 }
 
-void SdlPushKey(uint32_t scancode, bool down) {
+void SdlPushKey(uint32_t scancode, bool down, bool altHeld) {
     SDL_Event event = {};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = OurWindowId();
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = altHeld ? KMOD_LALT : KMOD_NONE;
     Push(event);
 }
 

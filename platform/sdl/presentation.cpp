@@ -1,5 +1,7 @@
 #include "platform/sdl/presentation.h"
 
+#include <algorithm>
+
 PictureRect FitPicture(int32_t outputWidth, int32_t outputHeight, int32_t pictureWidth,
                        int32_t pictureHeight) {
     if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
@@ -13,6 +15,36 @@ PictureRect FitPicture(int32_t outputWidth, int32_t outputHeight, int32_t pictur
     return {static_cast<int32_t>((outputWidth - width) / 2),
             static_cast<int32_t>((outputHeight - height) / 2), static_cast<int32_t>(width),
             static_cast<int32_t>(height)};
+}
+
+PictureScaling ScalePicture(int32_t outputWidth, int32_t outputHeight, int32_t pictureWidth,
+                            int32_t pictureHeight, bool wholeFactorsOnly) {
+    PictureRect fit = FitPicture(outputWidth, outputHeight, pictureWidth, pictureHeight);
+    if (fit.width <= 0 || fit.height <= 0) return {fit, 1, false};
+    if (wholeFactorsOnly) {
+        int32_t factor = std::min(outputWidth / pictureWidth, outputHeight / pictureHeight);
+        if (factor >= 1) {
+            int64_t width = int64_t{pictureWidth} * factor, height = int64_t{pictureHeight} * factor;
+            return {{static_cast<int32_t>((outputWidth - width) / 2),
+                     static_cast<int32_t>((outputHeight - height) / 2),
+                     static_cast<int32_t>(width), static_cast<int32_t>(height)},
+                    factor,
+                    false};
+        }
+    }
+    int32_t factor = std::max(1, std::min(fit.width / pictureWidth, fit.height / pictureHeight));
+    bool exact = int64_t{pictureWidth} * factor == fit.width &&
+                 int64_t{pictureHeight} * factor == fit.height;
+    return {fit, factor, !exact};
+}
+
+int32_t WindowFactor(int32_t desktopWidth, int32_t desktopHeight, int32_t pictureWidth,
+                     int32_t pictureHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0) return 1;
+    // picture * factor <= desktop * 9 / 10, in whole numbers.
+    int64_t byWidth = int64_t{desktopWidth} * 9 / (int64_t{pictureWidth} * 10);
+    int64_t byHeight = int64_t{desktopHeight} * 9 / (int64_t{pictureHeight} * 10);
+    return static_cast<int32_t>(std::max<int64_t>(1, std::min(byWidth, byHeight)));
 }
 
 void RetracePacer::Configure(uint32_t refreshHz, bool vsync) {

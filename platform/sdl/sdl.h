@@ -6,10 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+
+// Full screen or a window. SdlWindowed: whether the program's window is a window now (before it
+// is made: whether it will open as one). SdlSetWindowed: chooses, at start-up or at any time
+// later, as Alt+Return does. A window opens at 800 x 600 times the largest whole factor within
+// 90 % of the desktop, centred and resizable; full screen is the default.
+bool SdlWindowed();
+void SdlSetWindowed(bool windowed);
+
+// Whole factors only: the picture is shown at the largest whole factor that fits, with borders,
+// instead of filling its place by sharp bilinear scaling.
+void SdlScaleByWholeFactors(bool wholeOnly);
+
 // Events put into SDL's own queue as the desktop would send them; the next pump delivers them
 // through the same path as real ones. scancode is SDL's (a USB HID usage); sdlButton is SDL's
 // numbering (1 left, 2 middle, 3 right).
-void SdlPushKey(uint32_t scancode, bool down);
+void SdlPushKey(uint32_t scancode, bool down, bool altHeld = false);
 void SdlPushMouseMotion(int32_t dx, int32_t dy);
 void SdlPushMouseButton(int32_t sdlButton, bool down);
 // The pointer at (x, y) of the window, moved there or with a button going down or up there, as
@@ -23,6 +36,18 @@ void SdlPushAudioDeviceRemoved();
 
 // Whether SDL shows the program's window full screen on the desktop, and its title (UTF-8).
 bool SdlWindowShownFullScreen(std::string* title);
+
+// The window's size as the player resizes it, in screen coordinates; its size now (false when
+// there is no window).
+void SdlSetWindowSize(int32_t width, int32_t height);
+bool SdlWindowSize(int32_t* width, int32_t* height);
+
+// The icon that the window is given, as 0xAARRGGBB pixels, top row first; false when it cannot
+// be had.
+bool SdlWindowIcon(std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
+
+// Shows the frame as a flip does, without waiting for the retrace (benchmarks).
+void SdlShowFrameNow(const PresentedFrame& frame);
 
 // Keeps a copy of what each presented frame put into the window (before SDL shows it), as
 // 0x00RRGGBB pixels of the drawable, from now on; false stops and forgets it.

@@ -5,6 +5,7 @@
 // The hints are set explicitly: some distributions ship SDL2 as a compatibility layer over a
 // newer SDL whose defaults differ. The video driver is not forced, so X11 and Wayland both work.
 #include <signal.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -16,9 +17,6 @@
 #include "platform/system.h"
 
 namespace {
-
-// The program's name on the desktop's mixer and in its task list.
-constexpr const char* ProgramName = "Shooter";
 
 // How long the normal exit may take after a signal before the process ends without it (the
 // main thread may be in a message box or a long load, where nobody pumps events).
@@ -76,6 +74,11 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_APP_NAME, ProgramName);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, ProgramName);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    // The window's class: SDL 2 reads it from the environment when its video starts, a newer SDL
+    // under a compatibility layer from its app id. A class the environment names already stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 0);
+    SDL_SetHint("SDL_APP_ID", WindowClass);
 }
 
 bool StartSubsystem(Start* state, Uint32 flags) {

@@ -1,8 +1,11 @@
-// The play backend's window and presentation: one window, full screen on the desktop (the
-// monitor's mode is never changed), made when the program first shows its window. Each flip
-// uploads the primary surface into a texture of the same format where SDL has one (else into
-// RGB), draws it scaled to fit with its aspect kept, nearest sampling and black bars, and
-// presents it with vertical sync; where that does not pace the flip, the pacer does. The
+// The play backend's window and presentation: one window, made when the program first shows its
+// window, full screen on the desktop (the monitor's mode is never changed) or, on request, a
+// resizable window; Alt+Return and F11 switch between the two. The window bears the program's
+// name, class and icon whatever the system calls it. Each flip uploads the primary surface into a
+// texture of the same format where SDL has one (else into RGB) and draws it with its aspect kept
+// and black bars: magnified by the largest whole factor that fits with nearest sampling, then
+// filtered linearly to the size of its place (sharp bilinear), or at whole factors only. It is
+// presented with vertical sync; where that does not pace the flip, the pacer does. The
 // drawable's size in pixels is used throughout, so the picture stays sharp on high-DPI screens.
 #include <time.h>
 
@@ -14,24 +17,35 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/latin1.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/soft/pixel_format.h"
 
 namespace {
+
+// The game's screen. The window is made before the first frame (a message box may come first),
+// so its first size in a window comes from here.
+constexpr int32_t PictureWidth = 800;
+constexpr int32_t PictureHeight = 600;
 
 struct Video {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool windowFailed = false;  // reported once, not tried again
     bool shown = false;
-    std::string title;
     bool cursorVisible = true;
+    bool windowed = false;      // asked for; the window follows
+    SDL_Rect windowPlace = {};  // as a window: where the window was last, empty before
+    bool wholeFactors = false;
 
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // the frame as it is, sampled nearest or linearly
     Uint32 textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
     std::vector<uint8_t> staging;  // rows in RGB for formats SDL has no match for
+    // The frame magnified by a whole factor, which the linear step samples.
+    SDL_Texture* magnified = nullptr;
+    int32_t magnifiedWidth = 0;
+    int32_t magnifiedHeight = 0;
 
     RetracePacer pacer;      // of the window's presents
     RetracePacer idlePacer;  // of flips while no window shows them
@@ -67,17 +81,56 @@ uint32_t RefreshRate(SDL_Window* window) {
     return mode.refresh_rate > 0 ? static_cast<uint32_t>(mode.refresh_rate) : 0;
 }
 
+SDL_Rect DesktopBounds(SDL_Window* window) {
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect desktop = {0, 0, PictureWidth, PictureHeight};
+    SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop);
+    return desktop;
+}
+
+// A window's first size and place: the picture times a whole factor, centred on the desktop.
+SDL_Rect WindowPlace(const SDL_Rect& desktop) {
+    int32_t factor = WindowFactor(desktop.w, desktop.h, PictureWidth, PictureHeight);
+    int32_t width = PictureWidth * factor, height = PictureHeight * factor;
+    return {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width,
+            height};
+}
+
+// Follows the choice. A window comes back where the player left it; the first window of one
+// made full screen is placed as a new one. Not every desktop puts a window back as it was
+// before it went full screen, so the place is kept here.
+void ApplyWindowMode() {
+    Video& v = State();
+    if (!v.window) return;
+    bool full = (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!v.windowed) {
+        if (full) return;
+        SDL_GetWindowPosition(v.window, &v.windowPlace.x, &v.windowPlace.y);
+        SDL_GetWindowSize(v.window, &v.windowPlace.w, &v.windowPlace.h);
+        SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (!full) return;
+    SDL_SetWindowFullscreen(v.window, 0);
+    if (SDL_RectEmpty(&v.windowPlace)) v.windowPlace = WindowPlace(DesktopBounds(v.window));
+    SDL_SetWindowSize(v.window, v.windowPlace.w, v.windowPlace.h);
+    SDL_SetWindowPosition(v.window, v.windowPlace.x, v.windowPlace.y);
+}
+
 bool EnsureWindow() {
     Video& v = State();
     if (v.window) return true;
     if (v.windowFailed || !VideoReady()) return false;
-    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    // Made as large as the desktop, so that it covers the screen even where no window manager
-    // makes it full screen (a bare X server).
-    SDL_Rect desktop = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600};
-    SDL_GetDisplayBounds(0, &desktop);
-    v.window = SDL_CreateWindow(v.title.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
-                                flags);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    // Full screen, it is made as large as the desktop, so that it covers the screen even where no
+    // window manager makes it full screen (a bare X server).
+    SDL_Rect place = DesktopBounds(nullptr);
+    if (v.windowed) {
+        place = WindowPlace(place);
+    } else {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    v.window = SDL_CreateWindow(ProgramName, place.x, place.y, place.w, place.h, flags);
     if (v.window)
         v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!v.window || !v.renderer) {
@@ -91,6 +144,10 @@ bool EnsureWindow() {
     bool vsync = SDL_GetRendererInfo(v.renderer, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     v.pacer.Configure(RefreshRate(v.window), vsync);
+    if (SDL_Surface* icon = LoadWindowIcon()) {
+        SDL_SetWindowIcon(v.window, icon);
+        SDL_FreeSurface(icon);
+    }
     SDL_ShowCursor(v.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     // The game reads keys, not text: no input method should pop up.
     SDL_StopTextInput();
@@ -142,29 +199,64 @@ void KeepShownFrame(int32_t width, int32_t height) {
     v.keptHeight = height;
 }
 
+// The uploaded frame magnified by a whole factor with nearest sampling, in a texture of its own
+// that the renderer draws into; null where the renderer cannot.
+SDL_Texture* Magnified(int32_t width, int32_t height) {
+    Video& v = State();
+    if (!SDL_RenderTargetSupported(v.renderer)) return nullptr;
+    if (!v.magnified || width != v.magnifiedWidth || height != v.magnifiedHeight) {
+        if (v.magnified) SDL_DestroyTexture(v.magnified);
+        v.magnifiedWidth = v.magnifiedHeight = 0;
+        // The window's own format where the renderer takes it: no conversion on the last step.
+        for (Uint32 format : {SDL_GetWindowPixelFormat(v.window), Uint32{SDL_PIXELFORMAT_ARGB8888}}) {
+            v.magnified = SDL_CreateTexture(v.renderer, format, SDL_TEXTUREACCESS_TARGET, width,
+                                            height);
+            if (v.magnified) break;
+        }
+        if (!v.magnified) return nullptr;
+        SDL_SetTextureScaleMode(v.magnified, SDL_ScaleModeLinear);
+        v.magnifiedWidth = width;
+        v.magnifiedHeight = height;
+    }
+    SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeNearest);
+    bool drawn = SDL_SetRenderTarget(v.renderer, v.magnified) == 0 &&
+                 SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(v.renderer, nullptr);
+    return drawn ? v.magnified : nullptr;
+}
+
 void Show(const PresentedFrame& frame) {
     Video& v = State();
     if (frame.width <= 0 || frame.height <= 0 || !Upload(frame)) return;
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(v.renderer, &outputWidth, &outputHeight) != 0) return;
-    PictureRect fit = FitPicture(outputWidth, outputHeight, frame.width, frame.height);
-    SDL_Rect to = {fit.x, fit.y, fit.width, fit.height};
+    PictureScaling scaling =
+        ScalePicture(outputWidth, outputHeight, frame.width, frame.height, v.wholeFactors);
+    SDL_Texture* source = nullptr;
+    if (scaling.linear && scaling.factor > 1)
+        source = Magnified(frame.width * scaling.factor, frame.height * scaling.factor);
+    if (!source) {
+        // Straight from the frame: whole factors sampled nearest, the rest linearly (also where
+        // no magnified texture could be had: softer, but the strokes stay even).
+        source = v.texture;
+        SDL_SetTextureScaleMode(source, scaling.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    SDL_Rect to = {scaling.to.x, scaling.to.y, scaling.to.width, scaling.to.height};
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     SDL_RenderClear(v.renderer);
-    SDL_RenderCopy(v.renderer, v.texture, nullptr, &to);
+    SDL_RenderCopy(v.renderer, source, nullptr, &to);
     if (v.keepFrames) KeepShownFrame(outputWidth, outputHeight);
     SDL_RenderPresent(v.renderer);
 }
 
 }  // namespace
 
-void BackendShowWindow(const char* title, bool visible) {
+// The desktop shows the program's name, not the caption that the system gives its window.
+void BackendShowWindow(const char*, bool visible) {
     Video& v = State();
-    v.title = Latin1ToUtf8(title);  // the system's texts are Latin-1, SDL's UTF-8
     v.shown = visible;
     if (!visible && !v.window) return;
     if (!EnsureWindow()) return;
-    SDL_SetWindowTitle(v.window, v.title.c_str());
     if (visible) {
         SDL_ShowWindow(v.window);
         SDL_RaiseWindow(v.window);
@@ -225,17 +317,62 @@ bool ShowPicture(const uint32_t* pixels, int32_t width, int32_t height) {
     return shown;
 }
 
+bool ToggleWindowOnKey(const SDL_KeyboardEvent& event) {
+    SDL_Scancode key = event.keysym.scancode;
+    bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    bool toggle = key == SDL_SCANCODE_F11 ||
+                  (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER));
+    if (!toggle || event.state != SDL_PRESSED) return false;
+    if (!event.repeat) SdlSetWindowed(!SdlWindowed());
+    return true;
+}
+
 void CloseVideo() {
     Video& v = State();
+    if (v.magnified) SDL_DestroyTexture(v.magnified);
     if (v.texture) SDL_DestroyTexture(v.texture);
     if (v.renderer) SDL_DestroyRenderer(v.renderer);
     if (v.window) SDL_DestroyWindow(v.window);
+    v.magnified = nullptr;
     v.texture = nullptr;
     v.renderer = nullptr;
     v.window = nullptr;
     v.windowFailed = false;
+    v.windowPlace = {};
     v.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     v.textureWidth = v.textureHeight = 0;
+    v.magnifiedWidth = v.magnifiedHeight = 0;
+}
+
+bool SdlWindowed() {
+    const Video& v = State();
+    if (!v.window) return v.windowed;
+    return (SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void SdlSetWindowed(bool windowed) {
+    State().windowed = windowed;
+    ApplyWindowMode();
+}
+
+void SdlScaleByWholeFactors(bool wholeOnly) { State().wholeFactors = wholeOnly; }
+
+void SdlSetWindowSize(int32_t width, int32_t height) {
+    if (SDL_Window* window = State().window) SDL_SetWindowSize(window, width, height);
+}
+
+bool SdlWindowSize(int32_t* width, int32_t* height) {
+    SDL_Window* window = State().window;
+    if (!window) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+void SdlShowFrameNow(const PresentedFrame& frame) {
+    if (State().shown && EnsureWindow()) Show(frame);
 }
 
 bool SdlWindowShownFullScreen(std::string* title) {

@@ -27,6 +27,8 @@ done
 desktop=$prefix/share/applications/sternensturm.desktop
 grep -qx "Exec=$prefix/bin/sternensturm" "$desktop" || fail "Exec does not name the launcher"
 grep -qx "Icon=sternensturm" "$desktop" || fail "Icon does not name the icon"
+# The desktop puts the window under the entry by its class (the program's WM_CLASS).
+grep -qx "StartupWMClass=sternensturm" "$desktop" || fail "StartupWMClass does not name the window's class"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "the .desktop file does not validate"
 fi

@@ -33,6 +33,81 @@ TEST(FitPicture, KeepsTheAspectWithBarsCentred) {
               (PictureRect{0, 268435456, INT32_MAX, 1610612735}));
 }
 
+// Sharp scaling: the nearest step's whole factor is the largest the fit holds, and the linear
+// step follows only where the fit is not the picture times that factor.
+TEST(ScalePicture, MagnifiesByTheWholeFactorThenFiltersToTheFit) {
+    struct Case {
+        int32_t outputWidth, outputHeight;
+        PictureScaling expected;
+    };
+    const Case cases[] = {
+        {800, 600, {{0, 0, 800, 600}, 1, false}},            // 1:1
+        {960, 720, {{0, 0, 960, 720}, 1, true}},             // 1.2
+        {1440, 1080, {{0, 0, 1440, 1080}, 1, true}},         // 1.8
+        {1920, 1440, {{0, 0, 1920, 1440}, 2, true}},         // 2.4
+        {1920, 1080, {{240, 0, 1440, 1080}, 1, true}},       // 1.8 with bars
+        {2560, 1440, {{320, 0, 1920, 1440}, 2, true}},       // 2.4 with bars
+        {1600, 1200, {{0, 0, 1600, 1200}, 2, false}},        // exactly 2: nearest alone
+        {2400, 1801, {{0, 0, 2400, 1800}, 3, false}},        // exactly 3, a row to spare
+        {3840, 2160, {{480, 0, 2880, 2160}, 3, true}},       // 3.6
+        {1601, 1201, {{0, 0, 1601, 1200}, 2, true}},         // odd: a column more than 2
+        {1599, 1199, {{0, 0, 1598, 1199}, 1, true}},         // a pixel short of 2
+        {799, 599, {{0, 0, 798, 599}, 1, true}},             // smaller than the picture
+        {1366, 768, {{171, 0, 1024, 768}, 1, true}},
+        {0, 600, {{0, 0, 0, 0}, 1, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScalePicture(c.outputWidth, c.outputHeight, 800, 600, false), c.expected)
+            << c.outputWidth << " x " << c.outputHeight;
+    EXPECT_EQ(ScalePicture(1920, 1080, 800, 0, false), (PictureScaling{{0, 0, 0, 0}, 1, false}));
+}
+
+// Whole factors only: the picture times the largest whole factor that fits, centred, never
+// filtered; where not even 1 fits, the fit as with sharp scaling.
+TEST(ScalePicture, WholeFactorsOnlyLeaveBorders) {
+    struct Case {
+        int32_t outputWidth, outputHeight;
+        PictureScaling expected;
+    };
+    const Case cases[] = {
+        {800, 600, {{0, 0, 800, 600}, 1, false}},
+        {960, 720, {{80, 60, 800, 600}, 1, false}},         // 1.2
+        {1440, 1080, {{320, 240, 800, 600}, 1, false}},     // 1.8
+        {1920, 1440, {{160, 120, 1600, 1200}, 2, false}},   // 2.4
+        {1920, 1080, {{560, 240, 800, 600}, 1, false}},
+        {3840, 2160, {{720, 180, 2400, 1800}, 3, false}},
+        {1601, 1201, {{0, 0, 1600, 1200}, 2, false}},       // odd leftover: the wider border right
+        {1603, 1203, {{1, 1, 1600, 1200}, 2, false}},
+        {1599, 1200, {{399, 300, 800, 600}, 1, false}},
+        {799, 599, {{0, 0, 798, 599}, 1, true}},            // too small for 1: fitted
+        {0, 0, {{0, 0, 0, 0}, 1, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScalePicture(c.outputWidth, c.outputHeight, 800, 600, true), c.expected)
+            << c.outputWidth << " x " << c.outputHeight;
+}
+
+TEST(WindowFactor, TheLargestWholeFactorWithin90PercentOfTheDesktop) {
+    struct Case {
+        int32_t desktopWidth, desktopHeight, factor;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1},  // 1200 rows would need 1334
+        {1920, 1440, 2},  // 1728 x 1296 holds 1600 x 1200
+        {2560, 1440, 2},
+        {3840, 2160, 3},  // 3456 x 1944 holds 2400 x 1800
+        {1778, 1334, 2},  // 1600.2 x 1200.6: just
+        {1777, 1334, 1},  // 1599.3 wide: just not
+        {1778, 1333, 1},  // 1199.7 high: just not
+        {800, 600, 1},    // not even factor 1 fits: 1 all the same
+        {0, 0, 1},
+        {7680, 4320, 6},  // wide: the height decides
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFactor(c.desktopWidth, c.desktopHeight, 800, 600), c.factor)
+            << c.desktopWidth << " x " << c.desktopHeight;
+}
+
 constexpr int64_t Second = 1000000000;
 constexpr int64_t Tick60 = Second / 60;
 

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "platform/soft/window_system.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tools/make_assets/icon.h"
 
 namespace {
 
@@ -136,6 +138,8 @@ protected:
         ResetKeyboard();
         ResetMouse();
         Messages.clear();
+        SdlSetWindowed(false);
+        SdlScaleByWholeFactors(false);
     }
 
     void TearDown() override {
@@ -190,6 +194,36 @@ protected:
         ASSERT_EQ(display->CreateSurface(&desc, &primary, nullptr), DD_OK);
         DDSCAPS2 caps = {DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE, 0, 0, 0};
         ASSERT_EQ(primary->GetAttachedSurface(&caps, &backBuffer), DD_OK);
+    }
+
+    // Every pixel of the back buffer from picture(x, y).
+    template <typename Picture>
+    void FillPicture(Picture picture) {
+        DDSURFACEDESC2 desc = {};
+        desc.dwSize = sizeof desc;
+        ASSERT_EQ(backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) +
+                                                    y * static_cast<DWORD>(desc.lPitch));
+            for (DWORD x = 0; x < desc.dwWidth; ++x) row[x] = picture(x, y);
+        }
+        backBuffer->Unlock(nullptr);
+    }
+
+    // What the window shows after a flip, as 0x00RRGGBB.
+    struct Shown {
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;
+        uint32_t At(int32_t x, int32_t y) const {
+            return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
+        }
+    };
+    Shown Flip() {
+        Shown shown;
+        SdlKeepShownFrames(true);
+        EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_TRUE(SdlLastShownFrame(&shown.pixels, &shown.width, &shown.height));
+        return shown;
     }
 
     void Fill(DWORD value) {
@@ -250,16 +284,36 @@ TEST_F(SdlBackend, OffersEveryServiceWithItsDrivers) {
         EXPECT_NE(LoadLibraryA(library), nullptr) << library;
 }
 
-TEST_F(SdlBackend, ShowsTheWindowFullScreenWithItsTitleAndHidesIt) {
+// The desktop sees the program's name, whatever caption the system gives its window.
+TEST_F(SdlBackend, ShowsTheWindowFullScreenUnderTheProgramsNameAndHidesIt) {
     OpenWindow();
     std::string title;
     EXPECT_TRUE(SdlWindowShownFullScreen(&title));
-    EXPECT_EQ(title, "NoName");
-    SetWindowTextA(window, "Sch\xFC\xDF");  // Latin-1
+    EXPECT_EQ(title, "Sternensturm");
+    EXPECT_FALSE(SdlWindowed());
+    SetWindowTextA(window, "Sch\xFC\xDF");
     EXPECT_TRUE(SdlWindowShownFullScreen(&title));
-    EXPECT_EQ(title, "Schüß");
+    EXPECT_EQ(title, "Sternensturm");
     ShowWindow(window, SW_HIDE);
     EXPECT_FALSE(SdlWindowShownFullScreen(&title));
+}
+
+// The icon that the window is given is make-assets' 64-pixel icon, pixel for pixel.
+TEST_F(SdlBackend, TheWindowsIconIsTheGamesIcon) {
+    std::vector<uint32_t> icon;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(SdlWindowIcon(&icon, &width, &height));
+    Rgb8Image drawn = DrawIcon(64);
+    ASSERT_EQ(width, drawn.width);
+    ASSERT_EQ(height, drawn.height);
+    int64_t differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* want = drawn.At(x, y);
+            uint32_t argb = 0xFF000000u | uint32_t{want[0]} << 16 | uint32_t{want[1]} << 8 | want[2];
+            if (icon[size_t(y) * size_t(width) + size_t(x)] != argb) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // Each mode's pixels reach the window in their own colours: 32 and 16 bits straight, 8 bits
@@ -307,37 +361,177 @@ TEST_F(SdlBackend, ShowsEachModeInItsColours) {
     }
 }
 
-// A checkerboard of single pixels, scaled up to the dummy display: nearest sampling gives only
-// the two colours (and black bars, if any), never a blend.
-TEST_F(SdlBackend, ScalesTheWholePictureWithCrispPixels) {
-    OpenScreen(32);
-    DDSURFACEDESC2 desc = {};
-    desc.dwSize = sizeof desc;
-    ASSERT_EQ(backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-    for (DWORD y = 0; y < desc.dwHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) +
-                                                y * static_cast<DWORD>(desc.lPitch));
-        for (DWORD x = 0; x < desc.dwWidth; ++x) row[x] = (x + y) % 2 ? 0x00FFFFFF : 0x000000FF;
+// At a whole factor the picture is shown sharp as it is, pixel for pixel: by sharp scaling
+// where the window is the picture times 2, and with whole factors only in the dummy display's
+// full screen (1024 x 768: factor 1 with borders).
+TEST_F(SdlBackend, WholeFactorsShowEveryPixelAsItIs) {
+    struct Case {
+        const char* what;
+        bool windowed;
+        bool wholeFactors;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"window of 1600 x 1200", true, false, 1600, 1200},
+        {"whole factors only, full screen", false, true, 0, 0},
+        {"whole factors only, window of 1900 x 1300", true, true, 1900, 1300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdlSetWindowed(c.windowed);
+        SdlScaleByWholeFactors(c.wholeFactors);
+        OpenScreen(32);
+        if (c.windowed) SdlSetWindowSize(c.width, c.height);
+        FillPicture([](DWORD x, DWORD y) { return (x + y) % 2 ? 0x00FFFFFFu : 0x000000FFu; });
+        Shown shown = Flip();
+        ASSERT_GT(shown.width, 0);
+        PictureScaling scaling = ScalePicture(shown.width, shown.height, 800, 600, c.wholeFactors);
+        ASSERT_FALSE(scaling.linear);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < shown.height; ++y)
+            for (int32_t x = 0; x < shown.width; ++x) {
+                int32_t px = x - scaling.to.x, py = y - scaling.to.y;
+                bool inside = px >= 0 && py >= 0 && px < scaling.to.width && py < scaling.to.height;
+                uint32_t want = 0;
+                if (inside)
+                    want = (px / scaling.factor + py / scaling.factor) % 2 ? 0xFFFFFF : 0x0000FF;
+                if (shown.At(x, y) != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "factor " << scaling.factor << " at " << scaling.to.x << ", "
+                            << scaling.to.y;
+        TearDown();
+        SetUp();
     }
-    backBuffer->Unlock(nullptr);
-    SdlKeepShownFrames(true);
-    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-    std::vector<uint32_t> shown;
+}
+
+// Sharp bilinear at 1.2, 1.8 and 2.4 times: every stroke one picture pixel wide carries the same
+// weight of ink, the scale's worth, however it falls on the window's pixels (nearest sampling
+// makes some one and some two pixels wide), and its edges are soft for a pixel at most: beyond
+// the whole factor's step a stroke reaches full white.
+TEST_F(SdlBackend, StrokesKeepAnEvenWeightAtNonWholeFactors) {
+    struct Case {
+        int32_t width, height;
+        double scale;
+    };
+    const Case cases[] = {{960, 720, 1.2}, {1440, 1080, 1.8}, {1920, 1440, 2.4}};
+    // White strokes on black every 7 pixels, so that they fall on the window's pixels at every
+    // phase: columns in the upper half, rows in the lower, with a gap between.
+    constexpr DWORD Spacing = 7, First = 8;
+    auto stroke = [](DWORD at) { return at >= First && (at - First) % Spacing == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        SdlSetWindowed(true);
+        OpenScreen(32);
+        SdlSetWindowSize(c.width, c.height);
+        FillPicture([&](DWORD x, DWORD y) {
+            bool white = y < 290 ? stroke(x) && x < 792 : y >= 300 && stroke(y) && y < 592;
+            return white ? 0x00FFFFFFu : 0u;
+        });
+        Shown shown = Flip();
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        // The weight of the stroke at picture position at, in white pixels, across the window
+        // line through the middle of its half; and its brightest pixel.
+        auto measure = [&](int32_t at, bool column, double* weight, int* peak) {
+            int32_t from = static_cast<int32_t>((at - 3) * c.scale);
+            int32_t to = static_cast<int32_t>((at + 4) * c.scale);
+            int32_t across = static_cast<int32_t>((column ? 150.5 : 450.5) * c.scale);
+            *weight = 0;
+            *peak = 0;
+            for (int32_t i = from; i < to; ++i) {
+                int level = static_cast<int>(
+                    (column ? shown.At(i, across) : shown.At(across, i)) >> 8 & 0xFF);
+                *weight += level / 255.0;
+                *peak = std::max(*peak, level);
+            }
+        };
+        double lightest = 1e9, heaviest = 0;
+        int dimmestPeak = 255;
+        for (bool column : {true, false}) {
+            // Columns from 8 to 785, rows from 302 to 589.
+            for (int32_t at = column ? First : 302; at < (column ? 792 : 592); at += Spacing) {
+                double weight = 0;
+                int peak = 0;
+                measure(at, column, &weight, &peak);
+                lightest = std::min(lightest, weight);
+                heaviest = std::max(heaviest, weight);
+                dimmestPeak = std::min(dimmestPeak, peak);
+            }
+        }
+        EXPECT_NEAR(lightest, c.scale, 0.1 * c.scale);
+        EXPECT_NEAR(heaviest, c.scale, 0.1 * c.scale);
+        EXPECT_LE(heaviest - lightest, 0.1 * c.scale);
+        if (c.scale > 2) EXPECT_GE(dimmestPeak, 250);
+        else EXPECT_GE(dimmestPeak, 128);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SdlBackend, OpensInAWindowWhenAsked) {
+    SdlSetWindowed(true);
+    OpenWindow();
+    std::string title;
+    EXPECT_FALSE(SdlWindowShownFullScreen(&title));
+    EXPECT_TRUE(SdlWindowed());
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(SdlLastShownFrame(&shown, &width, &height));
-    ASSERT_GE(width, 800);
-    ASSERT_GE(height, 600);
-    int64_t blends = 0, white = 0, blue = 0;
-    for (uint32_t pixel : shown) {
-        pixel &= 0xFFFFFF;
-        if (pixel == 0xFFFFFF) ++white;
-        else if (pixel == 0x0000FF) ++blue;
-        else if (pixel != 0) ++blends;
-    }
-    EXPECT_EQ(blends, 0);
-    PictureRect fit = FitPicture(width, height, 800, 600);
-    EXPECT_EQ(white + blue, int64_t{fit.width} * fit.height) << "the picture fills its place";
-    EXPECT_NEAR(static_cast<double>(white) / static_cast<double>(white + blue), 0.5, 0.02);
+    ASSERT_TRUE(SdlWindowSize(&width, &height));
+    // The dummy display is 1024 x 768: only factor 1 keeps within 90 % of it.
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    SdlSetWindowed(false);
+    EXPECT_TRUE(SdlWindowShownFullScreen(&title));
+    EXPECT_FALSE(SdlWindowed());
+}
+
+// Alt+Return (or Alt with the keypad's Enter) and F11 switch between full screen and a window at
+// any time, and the game does not see them; Return alone is the game's. The first window of a
+// window made full screen has the size of a new one, later ones the size the player gave it.
+TEST_F(SdlBackend, AltReturnAndF11SwitchBetweenFullScreenAndAWindow) {
+    OpenWindow();
+    OpenInput();
+    IDirectInputDevice7* keyboard = ReadyKeyboard();
+    constexpr uint32_t Return = 40, F11 = 68, KeypadEnter = 88, LeftAlt = 226;
+    uint8_t state[256];
+    auto press = [&](uint32_t key, bool alt) {
+        if (alt) SdlPushKey(LeftAlt, true);
+        SdlPushKey(key, true, alt);
+        EXPECT_EQ(keyboard->GetDeviceState(256, state), DI_OK);  // delivers the events
+        std::vector<int> down;
+        for (int code = 0; code < 256; ++code)
+            if (state[code]) down.push_back(code);
+        SdlPushKey(key, false, alt);
+        if (alt) SdlPushKey(LeftAlt, false);
+        EXPECT_EQ(keyboard->GetDeviceState(256, state), DI_OK);
+        return down;
+    };
+    auto size = [] {
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(SdlWindowSize(&width, &height));
+        return std::pair{width, height};
+    };
+    std::string title;
+    EXPECT_EQ(press(F11, false), std::vector<int>{});
+    EXPECT_TRUE(SdlWindowed());
+    EXPECT_FALSE(SdlWindowShownFullScreen(&title));
+    EXPECT_EQ(size(), (std::pair{800, 600}));
+    SdlSetWindowSize(900, 700);
+
+    EXPECT_EQ(press(Return, true), std::vector<int>{DIK_LMENU});
+    EXPECT_FALSE(SdlWindowed());
+    EXPECT_TRUE(SdlWindowShownFullScreen(&title));
+    EXPECT_EQ(press(KeypadEnter, true), std::vector<int>{DIK_LMENU});
+    EXPECT_TRUE(SdlWindowed());
+    EXPECT_EQ(size(), (std::pair{900, 700})) << "the window as the player left it";
+
+    EXPECT_EQ(press(Return, false), std::vector<int>{DIK_RETURN});
+    EXPECT_TRUE(SdlWindowed()) << "Return alone switches nothing";
+    EXPECT_EQ(press(F11, false), std::vector<int>{});
+    EXPECT_FALSE(SdlWindowed());
+    EXPECT_TRUE(IsLiveWindow(window));
+    EXPECT_TRUE(Messages.empty() || Messages.back().message != WM_ACTIVATE ||
+                LOWORD(Messages.back().wParam) != WA_INACTIVE)
+        << "switching does not leave the game switched away";
 }
 
 TEST_F(SdlBackend, PacesFlipsByA60HzClockWithoutVerticalSync) {

@@ -259,7 +259,7 @@ question_shown() {
     question=$(window_named "Soundkarte gefunden")
     [ -n "$question" ] && viewable "$question" && ! same_picture "$now" "$out/empty.xwd"
 }
-window_shown() { win=$(window_named NoName); [ -n "$win" ] && viewable "$win"; }
+window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "sound question" question_shown
 keep 01-question
 xdo key --window "$question" Return
@@ -502,7 +502,7 @@ game=
 [ "$status" -eq 0 ] || fail "exit status $status"
 # The server closes the window once it has seen the connection go.
 since=$(ms)
-while [ -n "$(window_named NoName)" ]; do
+while [ -n "$(window_named Sternensturm)" ]; do
     [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
     sleep 0.05
 done

@@ -2,7 +2,8 @@
 // drives the game under Xvfb. It reads the X server's dump of the root window (xwd's format,
 // 32 bits per pixel) and finds in it the cells of the game's sheet, the seven-digit numbers drawn
 // with them, and how much of it equals a frame that the headless runner captured. Only
-// positions where the game draws at a 1:1 scale make sense: the X screen must be 800 × 600.
+// positions where the game draws at a 1:1 scale make sense: the X screen must be 800 × 600, or
+// the queries look at the picture that a window shows at a whole factor (picture).
 //
 // Usage: screen-look SHEET.bmp SHOT.xwd QUERY...
 //   cells N        every place where cell N is shown:     "cell N X Y"
@@ -13,10 +14,14 @@
 //   match REF      the share of pixels equal to REF, a PNG file or a 24-bit BMP:
 //                  "match REF SHARE"
 //   save OUT.png   the screenshot as a PNG file
+//   black X Y W H  the share of black pixels in the rectangle: "black X Y W H SHARE"
+//   picture X Y K  from here on, the queries look at the 800 × 600 picture that the screenshot
+//                  shows from (X, Y) on at the whole factor K: every K-th pixel ("picture X Y K")
 // SHEET is the pack's cell sheet as a 24-bit BMP (paktool extract). Exit status 0, or 2 for
 // wrong usage or an unreadable file, with one line on standard error.
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -205,6 +210,33 @@ double EqualShare(const Image& shot, const Image& reference) {
     return static_cast<double>(equal) / static_cast<double>(shot.rgb.size());
 }
 
+double BlackShare(const Image& shot, int32_t x, int32_t y, int32_t width, int32_t height) {
+    size_t black = 0, all = 0;
+    for (int32_t sy = std::max(y, 0); sy < std::min(y + height, shot.height); ++sy)
+        for (int32_t sx = std::max(x, 0); sx < std::min(x + width, shot.width); ++sx) {
+            ++all;
+            black += shot.At(sx, sy) == 0;
+        }
+    return all ? static_cast<double>(black) / static_cast<double>(all) : 0;
+}
+
+// The game's picture in a window that shows it at a whole factor; black where the screenshot
+// ends.
+Image PictureOf(const Image& shot, int32_t x, int32_t y, int32_t factor) {
+    Image picture;
+    picture.width = 800;
+    picture.height = 600;
+    picture.rgb.assign(800 * 600, 0);
+    for (int32_t py = 0; py < picture.height; ++py)
+        for (int32_t px = 0; px < picture.width; ++px) {
+            int32_t sx = x + px * factor, sy = y + py * factor;
+            if (sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height)
+                picture.rgb[static_cast<size_t>(py) * 800 + static_cast<size_t>(px)] =
+                    shot.At(sx, sy);
+        }
+    return picture;
+}
+
 int32_t Number(const char* text) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
@@ -255,6 +287,18 @@ int main(int argc, char** argv) {
         } else if (query == "save") {
             WritePng(shot, argument(1));
             i += 1;
+        } else if (query == "black") {
+            int32_t x = Number(argument(1)), y = Number(argument(2));
+            int32_t width = Number(argument(3)), height = Number(argument(4));
+            std::printf("black %d %d %d %d %.4f\n", x, y, width, height,
+                        BlackShare(shot, x, y, width, height));
+            i += 4;
+        } else if (query == "picture") {
+            int32_t x = Number(argument(1)), y = Number(argument(2)), factor = Number(argument(3));
+            if (factor < 1) Fail("picture: the factor must be 1 or more");
+            shot = PictureOf(shot, x, y, factor);
+            std::printf("picture %d %d %d\n", x, y, factor);
+            i += 3;
         } else {
             Fail("unknown query " + query);
         }

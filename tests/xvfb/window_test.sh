@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# The game's window on a desktop: shooter --window on an X server of its own (Xvfb, 1920 × 1440,
+# so that 90 % of it holds the picture twice over) with a window manager (openbox) and SDL's
+# dummy audio driver. Checked with xprop, xwininfo and screenshots of the window (xwd, read by
+# screen-look; of the window alone, since xwd dumps a screen of several visuals differently):
+# the window's name, class and icon; its size (800 × 600 times 2); the title in it, pixel for
+# pixel at factor 2; the mouse steering the pointer and the ship in the window; Alt+Return and
+# F11 to full screen (the whole screen, 2.4 times) and back to the window as it was; a resize,
+# after which the picture keeps its aspect between black bars; SIGTERM ends it.
+# Every wait polls what the window shows or what the X server says, bounded generously, so that
+# a slow, busy machine passes and a stuck game fails with a message; the game, the server and
+# the window manager run under timeout, so that they end even when this script is killed.
+# Exit status 0 on success, 1 on a failure, 77 (skipped) where Xvfb, openbox or the X tools are
+# missing or Xvfb cannot start.
+# Usage: window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
+set -u
+shooter=$(realpath "$1")
+paktool=$(realpath "$2")
+look=$(realpath "$3")
+pack=$(realpath "$4")
+out=$(realpath -m "$5")
+
+for tool in Xvfb openbox xdotool xwd xwininfo xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed (scripts/setup.sh: XVFB_PACKAGES)"
+        exit 77
+    fi
+done
+
+rm -rf "$out"
+mkdir -p "$out/game"
+cp "$pack" "$out/game/shooter.pak"
+if ! "$paktool" extract "$pack" "$out/pack" >/dev/null; then
+    echo "FAIL: cannot extract the pack"
+    exit 1
+fi
+sheet=$out/pack/06.bmp    # the cell sheet
+title=$out/pack/01.bmp    # the title picture
+backdrop=$out/pack/05.bmp # the playfield
+now=$out/now.xwd
+
+# Bounds, in seconds: a wait fails when what it waits for has not come within Patience, or when
+# the picture has stood still for Stall meanwhile; the whole run ends after RunLimit (the test's
+# TIMEOUT is a little longer). On two busy cores with the sanitizers the run takes about two
+# minutes, most of it the intro.
+Patience=300
+Stall=120
+RunLimit=900
+ScreenWidth=1920
+ScreenHeight=1440
+started=$(date +%s%3N)
+xvfb=
+wm=
+game=
+win= # the game's window
+
+ms() { echo $(($(date +%s%3N) - started)); }
+log() { printf '%6d ms  %s\n' "$(ms)" "$*" | tee -a "$out/run.log"; }
+
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
+    [ -s "$now" ] && "$look" "$sheet" "$now" save "$out/failure.png" 2>/dev/null &&
+        echo "last screenshot: $out/failure.png"
+    [ -s "$out/game.log" ] && { echo "game output:"; tail -20 "$out/game.log"; }
+    exit 1
+}
+
+timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 ${ScreenWidth}x${ScreenHeight}x24 \
+    -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+for ((waited = 0; waited < Stall * 20; ++waited)); do
+    [ -s "$out/display" ] && break
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
+        exit 77
+    fi
+    sleep 0.05
+done
+[ -s "$out/display" ] || fail "Xvfb named no display within ${Stall} s: $(tail -3 "$out/xvfb.log")"
+export DISPLAY=:$(head -1 "$out/display")
+unset WAYLAND_DISPLAY
+
+# The window manager with no key or mouse bindings of its own, so that every key reaches the
+# game; new windows take the focus.
+cat >"$out/openbox.xml" <<'RC'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+RC
+timeout $((RunLimit + 5)) openbox --config-file "$out/openbox.xml" >"$out/openbox.log" 2>&1 &
+wm=$!
+since=$(ms)
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(tail -3 "$out/openbox.log")"
+    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "openbox not ready within $Stall s"
+    sleep 0.05
+done
+
+export ASAN_OPTIONS=detect_leaks=0 # as in real_window_test.sh: the GL driver's blocks
+(cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -k 5 "$RunLimit" \
+    "$shooter" --window) >"$out/game.log" 2>&1 &
+game=$!
+log "Xvfb on $DISPLAY with openbox, shooter --window started"
+
+running() { kill -0 "$game" 2>/dev/null; }
+ask() { "$look" "$sheet" "$now" "$@"; }
+keep() { ask save "$out/$1.png" || fail "cannot keep $1.png"; }
+xdo() { xdotool "$@" 2>>"$out/xdotool.log"; }
+window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
+
+# same_shot A B: whether two of xwd's dumps show the same pixels. xwd leaves the pad byte of each
+# colour map entry unset, so the files may differ where the pictures do not: the rows, which
+# follow the header and the colour map, are compared alone.
+same_shot() {
+    local header colours
+    header=$(od -An -tu4 --endian=big -N4 "$1" 2>/dev/null | tr -d ' ')
+    colours=$(od -An -tu4 --endian=big -j76 -N4 "$1" 2>/dev/null | tr -d ' ')
+    [ -n "$header" ] && [ -n "$colours" ] && cmp -s -i $((header + colours * 12)) "$1" "$2"
+}
+
+# Frames seen: a screenshot of the window that differs from the last one that differed.
+frames=0
+changed_at=0
+last=$out/last.xwd
+shot() {
+    xwd -id "$win" -silent >"$now" 2>/dev/null
+    if ! same_shot "$now" "$last"; then
+        cp "$now" "$last"
+        frames=$((frames + 1))
+        changed_at=$(ms)
+    fi
+}
+
+# until_seen WHAT TEST...: a screenshot and TEST every Pause seconds until TEST succeeds; fails
+# when the game ends first, after Patience, or when the picture stands still for Stall.
+Pause=0.05
+until_seen() {
+    local what=$1 since=$(ms)
+    shift
+    changed_at=$since
+    while :; do
+        running || fail "the game ended while waiting for $what"
+        shot
+        "$@" && return 0
+        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "no $what within $Patience s"
+        [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
+            fail "no $what: the picture has stood still for $Stall s"
+        sleep "$Pause"
+    done
+}
+
+# The window's client area as the X server has it: sets wx, wy (on the screen), ww, wh.
+# Screenshots are of this area: the picture's place in them is relative to it.
+geometry() {
+    local info
+    info=$(xwininfo -id "$win" 2>/dev/null) || return 1
+    wx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    wy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    ww=$(awk '/Width:/ {print $2}' <<<"$info")
+    wh=$(awk '/Height:/ {print $2}' <<<"$info")
+    [ -n "$wx" ] && [ -n "$ww" ]
+}
+full_screen() { xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+sized() { geometry && [ "$ww" = "$1" ] && [ "$wh" = "$2" ]; }
+# The picture in the window at factor 2 (a window of 1600 x 1200 shows it exactly so).
+in_window() { ask picture 0 0 2 "$@" | tail -n +2; }
+share_in_window() { in_window match "$1" | awk '{print $3}'; }
+pointer() { in_window cells 209 | head -1 | awk '{print $3, $4}'; }
+ship_x() { in_window cells 185 | awk '$4 == 568 {print $3; exit}'; }
+
+# 1. The sound question, answered Yes with Return: in SDL's own box where there is one, else in
+# the game's window; pressed again until the game has the answer.
+answered() { grep -q '"Sound aktivieren ?" -> 6' "$out/game.log"; }
+answer() {
+    local box
+    box=$(window_named "Soundkarte gefunden")
+    win=$(window_named Sternensturm)
+    if [ -n "$box" ] && viewable "$box"; then
+        xdo key --window "$box" Return
+    elif [ -n "$win" ] && viewable "$win"; then
+        xdo windowactivate --sync "$win" key Return
+    fi
+    sleep 0.5
+    answered
+}
+Pause=0.25 until_seen "the sound question answered" answer
+window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
+Pause=0.25 until_seen "the game's window" window_shown
+log "question answered, window $win shown"
+
+# 2. The window on the desktop: name, class and icon, a window of twice the picture.
+props=$(xprop -id "$win" WM_CLASS WM_NAME _NET_WM_NAME WM_NORMAL_HINTS)
+grep -qx 'WM_CLASS(STRING) = "sternensturm", "sternensturm"' <<<"$props" ||
+    fail "the window's class is not sternensturm: $props"
+grep -qx 'WM_NAME(STRING) = "Sternensturm"' <<<"$props" || fail "WM_NAME: $props"
+grep -qx '_NET_WM_NAME(UTF8_STRING) = "Sternensturm"' <<<"$props" || fail "_NET_WM_NAME: $props"
+grep -q 'maximum size' <<<"$props" && fail "the window cannot be resized: $props"
+# The icon as the window has it: width, height, then one 0xAARRGGBB number a pixel.
+xprop -id "$win" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON | sed 's/^_NET_WM_ICON=//' |
+    tr ',' '\n' | tr -d ' ' >"$out/icon.txt"
+[ "$(head -2 "$out/icon.txt" | tr '\n' ' ')" = "64 64 " ] ||
+    fail "the window's icon is not 64 x 64: $(head -c 200 "$out/icon.txt")"
+[ "$(wc -l <"$out/icon.txt")" -eq $((2 + 64 * 64)) ] || fail "the icon has not 64 x 64 pixels"
+tail -n +3 "$out/icon.txt" | awk '$1 < 4278190080 {exit 1}' || fail "the icon is not opaque"
+colours=$(tail -n +3 "$out/icon.txt" | sort -u | wc -l)
+[ "$colours" -ge 100 ] || fail "the icon has only $colours colours: not the game's picture"
+geometry || fail "no geometry of the window"
+[ "$ww" = 1600 ] && [ "$wh" = 1200 ] || fail "the window is ${ww} x $wh, not 1600 x 1200"
+full_screen && fail "--window started full screen"
+log "window: Sternensturm, class sternensturm, icon 64 x 64 ($colours colours), ${ww} x $wh"
+
+# 3. The title in the window, shown at exactly twice its size.
+xdo windowactivate --sync "$win"
+is_title() { geometry && at_least "$(share_in_window "$title")" 0.85 && [ -n "$(pointer)" ]; }
+Pause=0.25 until_seen "the title in the window" is_title
+keep 01-title-window
+log "title in the window ($(share_in_window "$title") of the title picture at factor 2)"
+
+# 4. The mouse steers in the window: a relative motion moves the game's pointer, and with it
+# the picture's pointer, by as many of the picture's pixels (the mouse's own units; in the
+# window they are twice as many of its pixels).
+point_at() {
+    local px py
+    shot
+    read -r px py <<<"$(pointer)"
+    [ -n "$px" ] || fail "no pointer on the title"
+    xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
+    pointer_at() { [ "$(pointer)" = "$1 $2" ]; }
+    until_seen "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
+        pointer_at "$1" "$2"
+}
+point_at 500 400
+point_at 400 245
+is_play() { geometry && at_least "$(share_in_window "$backdrop")" 0.6 && [ -n "$(ship_x)" ]; }
+xdo mousedown 1
+until_seen "play with the ship" is_play
+xdo mouseup 1
+x=$(ship_x)
+xdo mousemove_relative -- $((300 - x)) 0
+ship_at() { [ "$(ship_x)" = "$1" ]; }
+until_seen "ship at 300 after a motion of $((300 - x)) from $x" ship_at 300
+keep 02-play-window
+log "the mouse steers in the window: pointer, item 1, ship from $x to 300"
+
+# 5. Alt+Return and F11, each both ways: full screen covers the whole screen with the picture
+# (2.4 times, no black), and the window comes back as it was.
+frames_after() { [ "$frames" -gt "$1" ]; }
+screen_full() {
+    full_screen && geometry && [ "$wx" = 0 ] && [ "$wy" = 0 ] && [ "$ww" = "$ScreenWidth" ] &&
+        [ "$wh" = "$ScreenHeight" ] && frames_after "$switched" &&
+        at_least 0.01 "$(ask black 0 0 "$ww" "$wh" | awk '{print $6}')"
+}
+geometry
+place="$wx $wy $ww $wh"
+windowed_again() {
+    ! full_screen && geometry && [ "$wx $wy $ww $wh" = "$place" ] && frames_after "$switched" &&
+        at_least "$(share_in_window "$backdrop")" 0.6
+}
+n=0
+for keys in alt+Return F11 F11 alt+Return; do
+    n=$((n + 1))
+    shot
+    switched=$frames
+    xdo key "$keys"
+    if [ $((n % 2)) -eq 1 ]; then
+        until_seen "full screen after $keys" screen_full
+        keep "03-full-screen-$n"
+        log "$keys: full screen, ${ww} x $wh"
+    else
+        until_seen "the window at $place after $keys" windowed_again
+        keep "04-window-$n"
+        log "$keys: the window again at $place"
+    fi
+done
+
+# 6. Resized by the player, the window keeps the picture's aspect: at 1700 x 1250 it is
+# 1666 x 1250 between two black bars of 17 pixels.
+xdo windowsize "$win" 1700 1250
+bar() { ask black "$1" 0 17 1250 | awk '{print $6}'; }
+bars() {
+    sized 1700 1250 || return 1
+    at_least "$(bar 0)" 1 && at_least "$(bar 1683)" 1 &&
+        at_least 0.01 "$(ask black 17 0 1666 1250 | awk '{print $6}')"
+}
+until_seen "black bars of 17 pixels after the resize to 1700 x 1250" bars
+keep 05-resized
+log "resized to 1700 x 1250: the picture between black bars"
+
+# 7. SIGTERM ends the program through its exit, and its window goes. The signal goes to the
+# game itself, not to the timeout that runs it, so that the status is the game's own.
+pid=$(pgrep -P "$game" | head -1)
+[ -n "$pid" ] || fail "the game's process is not to be found"
+kill -TERM "$pid"
+wait "$game"
+status=$?
+game=
+[ "$status" -eq $((128 + 15)) ] || fail "exit status $status after SIGTERM"
+since=$(ms)
+while [ -n "$(window_named Sternensturm)" ]; do
+    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
+    sleep 0.05
+done
+rm -rf "$now" "$last" "$out/pack" "$out/game/shooter.pak"
+log "SIGTERM: exit status $status"
+echo "window: passed in $(ms) ms; screenshots in $out" | tee -a "$out/run.log"
