@@ -985,7 +985,7 @@ TEST_F(SdlBackend, AMessageBoxShowsOverTheLastPictureDimmed) {
 
     std::string title;
     EXPECT_TRUE(SdlWindowShownFullScreen(&title)) << "the program shows its window: still shown";
-    EXPECT_EQ(title, "NoName");
+    EXPECT_EQ(title, "Sternensturm");
     Fill(0x00C08040);
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     std::vector<uint32_t> shown;

@@ -139,11 +139,11 @@ await_box() {
 logged() { grep -q "message box: \"${box[0]}\" \"${box[1]}\" -> $1" "$out/game.log"; }
 answered() { until_true "the answer $1 in the game's output" logged "$1"; }
 
-# finish: the game goes on after the box: its screen opens, in the window called NoName again,
+# finish: the game goes on after the box: its screen opens, in the window called Sternensturm again,
 # which has the keyboard focus (the box, which hid the window, did not take it away for good).
 # SIGTERM ends it.
 finish() {
-    until_true "the keyboard focus on the game's window after the box" has_focus NoName
+    until_true "the keyboard focus on the game's window after the box" has_focus Sternensturm
     kill -TERM "$game"
     ended "SIGTERM after the box" 143
 }

@@ -252,7 +252,7 @@ steer_to() {
     until_seen "ship at $1 after a motion of $(($1 - x)) from $x" ship_at "$1"
 }
 
-# 1. The sound question, SDL's own box, answered with Return ("Ja").
+# 1. The sound question, the game's own box in its window, answered with Return ("Ja").
 question=
 win=
 question_shown() {
@@ -262,7 +262,10 @@ question_shown() {
 window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "sound question" question_shown
 keep 01-question
-xdo key --window "$question" Return
+# Through the X server's own input: a key sent to the box's window would send its release after
+# the focus, which the answered box gives up, and the server would hold Return down for good.
+xdo windowfocus --sync "$question"
+xdo key Return
 Pause=0.25 until_seen "game window" window_shown
 xdo windowfocus "$win"
 grep -q '"Soundkarte gefunden" "Sound aktivieren ?" -> 6' "$out/game.log" ||

@@ -182,22 +182,17 @@ share_in_window() { in_window match "$1" | awk '{print $3}'; }
 pointer() { in_window cells 209 | head -1 | awk '{print $3, $4}'; }
 ship_x() { in_window cells 185 | awk '$4 == 568 {print $3; exit}'; }
 
-# 1. The sound question, answered Yes with Return: in SDL's own box where there is one, else in
-# the game's window; pressed again until the game has the answer.
+# 1. The sound question, answered Yes with Return in the game's window, which carries the box's
+# caption while the box is up. The key goes through the X server's own input (XTEST): sent to a
+# window instead, its release would follow the focus, which the answered box gives up, and the
+# server would hold Return down for good.
 answered() { grep -q '"Sound aktivieren ?" -> 6' "$out/game.log"; }
-answer() {
-    local box
-    box=$(window_named "Soundkarte gefunden")
-    win=$(window_named Sternensturm)
-    if [ -n "$box" ] && viewable "$box"; then
-        xdo key --window "$box" Return
-    elif [ -n "$win" ] && viewable "$win"; then
-        xdo windowactivate --sync "$win" key Return
-    fi
-    sleep 0.5
-    answered
-}
-Pause=0.25 until_seen "the sound question answered" answer
+box=
+box_shown() { box=$(window_named "Soundkarte gefunden"); [ -n "$box" ] && viewable "$box"; }
+Pause=0.25 until_seen "the sound question" box_shown
+xdo windowactivate --sync "$box"
+xdo key Return
+Pause=0.25 until_seen "the sound question answered" answered
 window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "the game's window" window_shown
 log "question answered, window $win shown"
