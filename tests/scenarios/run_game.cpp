@@ -50,12 +50,16 @@ GameRun RunGame(const std::string& options, const std::string& script, bool with
     std::ofstream(run.folder + "/script.txt") << script;
     std::string command = "cd '" + run.folder + "' && '" SHOOTER_HEADLESS "' " + options +
                           (script.empty() ? "" : " --script script.txt") +
+                          (withPack ? "" : " --pack none") +
                           " --trace trace.jsonl 2> stderr.txt";
     int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream errors(ReadWhole(run.folder + "/stderr.txt"));
     for (std::string line; std::getline(errors, line);)
-        if (line.rfind("message box: ", 0) == 0) run.messageBoxes.push_back(line.substr(13));
+        if (line.rfind("message box: ", 0) == 0)
+            run.messageBoxes.push_back(line.substr(13));
+        else
+            run.errors.push_back(line);
     std::istringstream trace(ReadWhole(run.folder + "/trace.jsonl"));
     for (std::string line; std::getline(trace, line);) run.trace.push_back(line);
     return run;

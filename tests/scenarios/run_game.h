@@ -8,13 +8,15 @@
 struct GameRun {
     int exitCode = -1;
     std::vector<std::string> messageBoxes;  // "CAPTION" "TEXT" -> CODE, in order
+    std::vector<std::string> errors;        // the other lines of standard error
     std::vector<std::string> trace;         // one JSON line per pass
     std::string folder;                     // where it ran; captures and audio lie here
 };
 
 // Runs the game with the options (e.g. "--frames 30 --seed 1") and the script text, in a fresh
-// folder that holds shooter.pak when withPack, with --trace written there. Runs may be made
-// from several threads at once.
+// folder that holds shooter.pak when withPack (else with --pack none, so that the build's pack
+// beside the runner is not found either), with --trace written there. Runs may be made from
+// several threads at once.
 GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true);
 
 // The integer field of a trace line ("Lives", "Enemies", "x", ...), looked up by its name.
