@@ -32,7 +32,8 @@ std::string ReadWhole(const std::string& path) {
     return bytes.str();
 }
 
-GameRun RunGame(const std::string& options, const std::string& script, bool withPack) {
+GameRun RunGame(const std::string& options, const std::string& script, bool withPack,
+                const std::string& environment) {
     GameRun run;
     std::string pattern = ::testing::TempDir() + "scenario-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -48,7 +49,9 @@ GameRun RunGame(const std::string& options, const std::string& script, bool with
     }
     if (withPack) std::filesystem::copy_file(SHOOTER_PAK, run.folder + "/shooter.pak");
     std::ofstream(run.folder + "/script.txt") << script;
-    std::string command = "cd '" + run.folder + "' && '" SHOOTER_HEADLESS "' " + options +
+    std::string command = "cd '" + run.folder + "' && " +
+                          (environment.empty() ? "" : "env " + environment + " ") +
+                          "'" SHOOTER_HEADLESS "' " + options +
                           (script.empty() ? "" : " --script script.txt") +
                           (withPack ? "" : " --pack none") +
                           " --trace trace.jsonl 2> stderr.txt";

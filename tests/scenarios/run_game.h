@@ -17,7 +17,9 @@ struct GameRun {
 // folder that holds shooter.pak when withPack (else with --pack none, so that the build's pack
 // beside the runner is not found either), with --trace written there. Runs may be made from
 // several threads at once.
-GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true);
+// The environment, when given, is a list of NAME=VALUE words set for the runner alone.
+GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true,
+                const std::string& environment = "");
 
 // The integer field of a trace line ("Lives", "Enemies", "x", ...), looked up by its name.
 int TraceInt(const std::string& line, const std::string& name);
