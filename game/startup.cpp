@@ -102,8 +102,9 @@ void GameMain() {
         GameState.SoundOff = 1;
     } else {
         GameState.SoundAnswer =
-            Options.soundAnswer ? Options.soundAnswer
-                                : ShowMessageBox("Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO);
+            Options.soundAnswer
+                ? Options.soundAnswer
+                : ShowMessageBox("Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO);
         GameState.SoundOff = GameState.SoundAnswer == IDYES ? 0 : 1;
     }
     if (!OpenScreen(800, 600, 32, "NoName")) Fail("Kann Grafikbildschirm nicht \xF6" "ffnen");

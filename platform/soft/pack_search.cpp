@@ -30,7 +30,8 @@ std::vector<std::string> PackFolders() {
     folders.push_back(SHOOTER_DATA_DIR);
     std::vector<std::string> distinct;
     for (const std::string& folder : folders) {
-        std::string plain = folder == "." ? folder : std::filesystem::path(folder).lexically_normal().string();
+        std::string plain =
+            folder == "." ? folder : std::filesystem::path(folder).lexically_normal().string();
         while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
         if (std::find(distinct.begin(), distinct.end(), plain) == distinct.end())
             distinct.push_back(plain);

@@ -52,7 +52,8 @@ bool Parse(const std::string& text, Record* record, std::string* problem) {
             record->highScore = static_cast<int32_t>(score);
         } else if (key == "window") {
             if (value != "fullscreen" && value != "window") {
-                *problem = "line " + std::to_string(number) + ": no window choice \"" + value + "\"";
+                *problem =
+                    "line " + std::to_string(number) + ": no window choice \"" + value + "\"";
                 return false;
             }
             record->window = value == "window" ? WindowChoice::Window : WindowChoice::FullScreen;

@@ -57,7 +57,8 @@ TEST_F(RecordFile, IsReplacedWholeThroughARenameAndKeepsBothSettings) {
     KeepWindowChoice(WindowChoice::Window);
     EXPECT_EQ(ReadWhole(file), "highscore 250\nwindow window\n");
     EXPECT_EQ(ReadWhole(other), "highscore 250\nwindow fullscreen\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1)
         << "nothing left aside";
 
     ResetRecord();

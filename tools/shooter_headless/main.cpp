@@ -239,7 +239,8 @@ void ParseOptions(int argc, char** argv) {
                 WrongUsage("--start-ms takes 0 .. 2^32-1");
             Run.startMs = static_cast<uint32_t>(number);
         } else if (option == "--answer") {
-            if (std::strcmp(value, "yes") && std::strcmp(value, "no") && std::strcmp(value, "close"))
+            if (std::strcmp(value, "yes") && std::strcmp(value, "no") &&
+                std::strcmp(value, "close"))
                 WrongUsage("--answer takes yes, no or close");
             Run.answerYes = std::strcmp(value, "yes") == 0;
             Run.answerClose = std::strcmp(value, "close") == 0;
