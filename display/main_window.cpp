@@ -9,6 +9,7 @@
 #include "platform/library.h"
 
 void (*DeactivationHook)() = nullptr;
+void (*CloseRequestHook)() = nullptr;
 ObjectTable* DirectDrawObjectTable = nullptr;
 
 namespace {
@@ -96,7 +97,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 1;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_CLOSE: return 0;  // the game ends only through its menu
+    case WM_CLOSE:
+        // The desktop's close (its close button, Alt+F4, logout) ends the program as the menu
+        // does; the window itself is never destroyed.
+        if (CloseRequestHook) CloseRequestHook();
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:

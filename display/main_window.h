@@ -2,8 +2,8 @@
 // close), the one display object shared by the screen, the sprites and the 3D sprites, and a
 // table of further display objects released at program end.
 //
-// The window is made once and lives until the process ends; the system's close command does not
-// close it. Deactivation runs the deactivation hook (saving the sprite pixels) once per loss of
+// The window is made once and lives until the process ends; the desktop's close request does
+// not destroy it but runs the close hook, which ends the program. Deactivation runs the deactivation hook (saving the sprite pixels) once per loss of
 // the screen, before the display memory can be lost.
 #pragma once
 
@@ -19,6 +19,10 @@ inline constexpr char MainWindowClassName[] = "RiduzodaziRevi Class";
 // Run once per loss of the screen, at deactivation or at the release of Tab or Alt, whichever
 // comes first; null until OpenScreen installs SaveSpritePixels.
 extern void (*DeactivationHook)();
+
+// Run when the desktop asks the window to close; the game's start-up installs its exit path.
+// Null: the request is ignored.
+extern void (*CloseRequestHook)();
 
 // The display objects kept for release at program end: one interface pointer per record.
 extern ObjectTable* DirectDrawObjectTable;

@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/message_box.h"
@@ -19,16 +20,22 @@
 #include "input/mouse.h"
 #include "pack/pack_reader.h"
 #include "platform/heap.h"
+#include "platform/record.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 
 namespace {
 
-constexpr char PackName[] = "shooter.pak";
 constexpr int32_t TextureMode = 4;
 
+StartOptions Options;
+// Set before a failure's box, so that a close request while the box is up still ends the
+// program as a failed start.
+UINT ExitCode = 0;
+
 [[noreturn]] void Fail(const char* text) {
+    ExitCode = 1;
     ShowMessageBox("Fehler", text, MB_OK);
     ExitGame();
 }
@@ -40,32 +47,50 @@ const uint8_t* NextEntry(uint32_t& size) {
     return entry;
 }
 
+// Reads the next pack entry; null when there is none. Notes the entry when it failed its check.
+const uint8_t* CheckedEntry(uint32_t& size, int32_t number, std::vector<int32_t>& damaged) {
+    const uint8_t* entry = NextEntry(size);
+    if (PackEntryDamaged()) damaged.push_back(number);
+    return entry;
+}
+
 void LoadAssets() {
-    OpenPack(PackName);
+    if (Options.packPath) OpenPack(Options.packPath);
+    std::vector<int32_t> damaged;
+    int32_t number = 1;
     uint32_t size = 0;
     for (int32_t sprite = SpriteTitle; sprite <= SpriteButtonSheet; ++sprite) {
-        const uint8_t* entry = NextEntry(size);
+        const uint8_t* entry = CheckedEntry(size, number++, damaged);
         LoadSprite(sprite, entry, size);
     }
-    const uint8_t* picture = NextEntry(size);
+    const uint8_t* picture = CheckedEntry(size, number++, damaged);
     LoadSpriteWithMode(SpriteIntroPicture, picture, size, TextureMode);
     for (int32_t sound = SoundIntroLoop; sound <= SoundShield; ++sound) {
-        const uint8_t* entry = NextEntry(size);
+        const uint8_t* entry = CheckedEntry(size, number++, damaged);
         LoadSound(sound, entry, size);
     }
     ClosePack();
+    if (!damaged.empty() && Options.damagedEntries)
+        Options.damagedEntries(Options.packPath, damaged);
 }
 
 }  // namespace
 
+void SetStartOptions(const StartOptions& options) { Options = options; }
+
 void GameMain() {
     GameState = {};
+    ExitCode = 0;
+    GameState.HighScore = RecordedHighScore();
     GameState.AppInstance = GetModuleHandleA(nullptr);
     GameState.AppHeap = HeapCreate(0, 4096, 0);
+    CloseRequestHook = ExitGame;
     CreateNodeHeap();
     InitTextDrawing();
     InitCommonControls();
     InitStringArena();
+    if (Options.packRequired && !Options.packPath)
+        Fail("Die Datei shooter.pak wurde nicht gefunden");
 
     if (!InitSpriteSystem() || !InitDirectDrawObjects() || !InitKeyboard() ||
         !InitSprite3DSystem())
@@ -77,7 +102,9 @@ void GameMain() {
         GameState.SoundOff = 1;
     } else {
         GameState.SoundAnswer =
-            ShowMessageBox("Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO);
+            Options.soundAnswer
+                ? Options.soundAnswer
+                : ShowMessageBox("Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO);
         GameState.SoundOff = GameState.SoundAnswer == IDYES ? 0 : 1;
     }
     if (!OpenScreen(800, 600, 32, "NoName")) Fail("Kann Grafikbildschirm nicht \xF6" "ffnen");
@@ -109,5 +136,5 @@ void ExitGame() {
     ShutDown();
     HeapDestroy(GameState.AppHeap);
     GameState.AppHeap = nullptr;
-    ExitProcess(0);
+    ExitProcess(ExitCode);
 }

@@ -10,6 +10,7 @@
 #include "game/startup.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "platform/record.h"
 
 Screen CurrentScreen = Screen::Play;
 
@@ -33,7 +34,10 @@ struct Menu {
 void NewGame() {
     ResetList(GameState.Enemies);
     while (NextElement(GameState.Enemies)) DeleteElement(GameState.Enemies);
-    if (GameState.Score > GameState.HighScore) GameState.HighScore = GameState.Score;
+    if (GameState.Score > GameState.HighScore) {
+        GameState.HighScore = GameState.Score;
+        KeepHighScore(GameState.HighScore);  // so that it outlasts the run
+    }
     GameState.MovingRight = 1;
     GameState.MovingLeft = 0;
     GameState.TripleShots = 0;

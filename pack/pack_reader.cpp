@@ -17,6 +17,7 @@ HANDLE PackFile = INVALID_HANDLE_VALUE;
 uint8_t* EntryBuffer = nullptr;
 uint32_t EntrySize = 0;
 bool PackDamaged = false;
+bool EntryDamaged = false;  // the last read met damage or a block that did not decode whole
 
 void FreeEntry() {
     if (EntryBuffer) HeapFree(AppHeap, 0, EntryBuffer);
@@ -43,6 +44,7 @@ bool SkipBytes(uint32_t count) {
 
 uint8_t* Damaged() {
     PackDamaged = true;
+    EntryDamaged = true;
     return nullptr;
 }
 
@@ -59,6 +61,7 @@ int32_t OpenPack(const char* path) {
 }
 
 uint8_t* ReadPackEntry() {
+    EntryDamaged = false;
     if (PackFile == INVALID_HANDLE_VALUE || PackDamaged) return nullptr;
     uint8_t header[8];
     DWORD got = 0;
@@ -96,7 +99,7 @@ uint8_t* ReadPackEntry() {
             return Damaged();
         }
         // The entry is handed out whatever the block reports, as the game has always had it.
-        UnpackBlock(staging, stored, entry, unpacked);
+        EntryDamaged = UnpackBlock(staging, stored, entry, unpacked) != unpacked;
         HeapFree(AppHeap, 0, staging);
     }
     EntryBuffer = entry;
@@ -106,9 +109,12 @@ uint8_t* ReadPackEntry() {
 
 uint32_t PackEntrySize() { return EntryBuffer ? EntrySize : 0; }
 
+int32_t PackEntryDamaged() { return EntryDamaged ? 1 : 0; }
+
 void ClosePack() {
     if (PackFile != INVALID_HANDLE_VALUE) CloseHandle(PackFile);
     PackFile = INVALID_HANDLE_VALUE;
     PackDamaged = false;
+    EntryDamaged = false;
     FreeEntry();
 }

@@ -26,5 +26,11 @@ uint8_t* ReadPackEntry();
 // The size in bytes of the entry that ReadPackEntry last returned; 0 when there is none.
 uint32_t PackEntrySize();
 
+// 1 when the last ReadPackEntry met an entry that failed its check: a compressed block that did
+// not decode to its whole unpacked size (the entry is still handed out), or damage that the
+// reader refused (null, and so is every later read); else 0. A pack that simply ends is no
+// damage.
+int32_t PackEntryDamaged();
+
 // Closes the pack and frees the entry buffer. Harmless when nothing is open.
 void ClosePack();

@@ -57,6 +57,9 @@ void HeadlessAdvanceToNextRefresh();
 // after the device was made.
 void HeadlessSetServiceFailing(const char* service, bool failing);
 
+// The first time the program asks for one of the services of platform/backend.h that was made
+// to fail, standard error says so in one line ("headless: no mouse (made to fail)").
+
 // Whether a named service was made to fail.
 bool HeadlessServiceFails(const char* service);
 
@@ -120,6 +123,11 @@ uint32_t HeadlessLastSoundBufferFlags();
 
 void HeadlessSetMessageBoxAnswer(bool yes);
 
+// With closed set, every box is met by the desktop's close request while it is up: the program
+// is asked to close (as HeadlessRequestClose) and the box answers as one closed without a
+// button, IDOK or IDNO.
+void HeadlessSetMessageBoxClosed(bool closed);
+
 struct HeadlessMessageBox {
     std::string caption;  // UTF-8
     std::string text;     // UTF-8
@@ -155,7 +163,7 @@ void HeadlessPointer(int32_t* x, int32_t* y);
 
 // Scripted input: one event per line, "FRAME COMMAND ARGS", '#' starts a comment. Commands:
 // move DX DY, moveto X Y, press B, release B (B 1..3), keydown CODE, keyup CODE (scan code
-// 0..255, decimal or 0x hex), focus lost, focus gained. FRAME is a pass (above): the events of
+// 0..255, decimal or 0x hex), focus lost, focus gained, close (the desktop's close request). FRAME is a pass (above): the events of
 // pass F are delivered once F - 1 passes have ended (pass 1's from the start), when the program
 // next looks for messages or reads an input device; events of one pass in the order of the
 // lines. Passes go on while the program is switched away, so a script keeps its time there.

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Command { Move, MoveTo, Press, Release, KeyDown, KeyUp, FocusLost, FocusGained };
+enum class Command { Move, MoveTo, Press, Release, KeyDown, KeyUp, FocusLost, FocusGained, Close };
 
 struct ScriptEvent {
     int32_t frame;
@@ -75,6 +75,7 @@ void Deliver(const ScriptEvent& event) {
     case Command::KeyUp: DeliverKey(static_cast<uint8_t>(event.first), false); break;
     case Command::FocusLost: HeadlessSwitchAway(); break;
     case Command::FocusGained: HeadlessSwitchBack(); break;
+    case Command::Close: DeliverCloseRequest(); break;
     }
 }
 
@@ -137,6 +138,9 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
         if (arguments != 1 || (tokens[2] != "lost" && tokens[2] != "gained"))
             return wrongArguments("\"lost\" or \"gained\"");
         event->command = tokens[2] == "lost" ? Command::FocusLost : Command::FocusGained;
+    } else if (name == "close") {
+        if (arguments != 0) return wrongArguments("no arguments");
+        event->command = Command::Close;
     } else {
         *problem = "unknown command \"" + name + "\"";
         return false;

@@ -191,8 +191,9 @@ private:
 
     int32_t HandleWindow(const SDL_WindowEvent& event) {
         switch (event.event) {
-        // Until another change lets it end the program, the desktop's close request is No.
-        case SDL_WINDOWEVENT_CLOSE: return box.CloseRequest();
+        // The desktop's close request answers the box as Escape, and ends the program as the
+        // box ends (the window system holds it until then).
+        case SDL_WINDOWEVENT_CLOSE: DeliverCloseRequest(); return box.CloseRequest();
         case SDL_WINDOWEVENT_LEAVE: box.PointerLeft(); return 0;
         // A switch away and back while the box is up is the program's as at any other time;
         // the game hears of it after the box. Focus that the box's own showing of the window

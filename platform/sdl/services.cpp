@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -111,8 +112,16 @@ void StartSdl() {
 }
 
 bool VideoReady() {
-    if (VideoStart == Start::NotTried && StartSubsystem(&VideoStart, SDL_INIT_VIDEO) &&
-        !ShowsSomething()) {
+    if (VideoStart != Start::NotTried) return VideoStart == Start::Ready;
+    if (!StartSubsystem(&VideoStart, SDL_INIT_VIDEO)) {
+        // Said once, in plain words: the game's box says only that DirectX is missing.
+        std::fprintf(stderr, "shooter: no display: no video driver could start (%s)\n",
+                     SDL_GetError());
+    } else if (!ShowsSomething()) {
+        std::fprintf(stderr,
+                     "shooter: no display: only the \"%s\" video driver, which shows nothing "
+                     "(is DISPLAY or WAYLAND_DISPLAY set?)\n",
+                     SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         VideoStart = Start::Failed;
     }

@@ -1,10 +1,12 @@
 // Message boxes: the backend shows them; every box also goes to standard error, so that a run
-// without a desktop still tells what it asked and what the answer was.
+// without a desktop still tells what it asked and what the answer was. A close request that
+// came while the box was up is handled as the box ends.
 #include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/soft/latin1.h"
+#include "platform/soft/window_system.h"
 #include "platform/window.h"
 
 namespace {
@@ -45,5 +47,8 @@ int32_t MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT 
     std::fprintf(stderr, "message box: \"%s\" \"%s\" -> %d\n", Escaped(captionText).c_str(),
                  Escaped(bodyText).c_str(), answer);
     std::fflush(stderr);
+    // A close request that came while the box was up is the program's to handle as the box
+    // ends, before its caller goes on.
+    DispatchQueuedCloseRequests();
     return answer;
 }

@@ -538,7 +538,24 @@ void DeliverMouseButton(int32_t button, bool down) {
 
 void DeliverCloseRequest() {
     WindowSystem& s = State();
-    if (s.active) Post(s.active, WM_CLOSE, 0, 0);
+    // The request is for the program: with no window active (hidden, as at start-up behind a
+    // message box) it goes to the first one, so that it is not lost.
+    uintptr_t target = s.active ? s.active : (s.windows.empty() ? 0 : s.windows.front().handle);
+    if (target) Post(target, WM_CLOSE, 0, 0);
+}
+
+void DispatchQueuedCloseRequests() {
+    WindowSystem& s = State();
+    for (size_t i = 0; i < s.queue.size();) {
+        if (s.queue[i].message.message != WM_CLOSE) {
+            ++i;
+            continue;
+        }
+        MSG message = s.queue[i].message;
+        s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+        // The procedure may end the program, or post and take messages of its own.
+        DispatchMessageA(&message);
+    }
 }
 
 bool IsLiveWindow(HWND window) { return Find(window) != nullptr; }

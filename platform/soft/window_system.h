@@ -24,8 +24,13 @@ void DeliverMouseMotion(int32_t dx, int32_t dy);
 // Mouse button 1 (left), 2 (right) or 3 (middle) went down or up.
 void DeliverMouseButton(int32_t button, bool down);
 
-// The desktop asks the program's active window to close: WM_CLOSE.
+// The desktop asks the program to close: WM_CLOSE to its active window, or to its first window
+// when none is active.
 void DeliverCloseRequest();
+
+// Takes every WM_CLOSE from the queue and dispatches it now, without looking for new events: a
+// modal box ends with what its own message loop would have handled meanwhile.
+void DispatchQueuedCloseRequests();
 
 // Whether the handle names a window that exists.
 bool IsLiveWindow(HWND window);

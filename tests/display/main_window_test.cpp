@@ -56,6 +56,20 @@ TEST_F(MainWindowTest, MessagesAndTheirResults) {
     EXPECT_TRUE(IsLiveWindow(MainWindow)) << "the close command does not close it";
 }
 
+// The desktop's close request ends the program through the hook that the start-up installs;
+// the window stays until the exit path closes it.
+TEST_F(MainWindowTest, TheCloseRequestRunsTheCloseHook) {
+    ASSERT_EQ(CreateMainWindow(), 1);
+    HookRuns = 0;
+    CloseRequestHook = CountingHook;
+    HeadlessRequestClose();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    CloseRequestHook = nullptr;
+    EXPECT_EQ(HookRuns, 1) << "delivered to the hidden window too";
+    EXPECT_TRUE(IsLiveWindow(MainWindow));
+}
+
 TEST_F(MainWindowTest, HookRunsOncePerLossOfTheScreen) {
     ASSERT_EQ(CreateMainWindow(), 1);
     HookRuns = 0;

@@ -37,9 +37,10 @@ struct Shown {
     std::string sound;
 };
 
-// Runs the game for two frames in a fresh folder that place() fills. A start still held after
+// Runs the game for two frames in a fresh folder that place() fills, with further options. A start still held after
 // five minutes has hung; the run is then ended and shows exit status 124.
-Shown Start(const std::function<void(const std::string&)>& place) {
+Shown Start(const std::function<void(const std::string&)>& place,
+            const std::string& options = "") {
     std::string pattern = ::testing::TempDir() + "hostile-start-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -52,7 +53,7 @@ Shown Start(const std::function<void(const std::string&)>& place) {
     place(folder + "/shooter.pak");
     const std::string command = "cd '" + folder + "' && timeout 300 '" SHOOTER_HEADLESS
                                 "' --frames 2 --trace trace.jsonl --capture . --capture-every 2"
-                                " --audio sound.wav 2> stderr.txt";
+                                " --audio sound.wav " + options + " 2> stderr.txt";
     const int status = std::system(command.c_str());
     shown.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream errors(ReadWhole(folder + "/stderr.txt"));
@@ -130,7 +131,8 @@ TEST(HostileStart, RunsAsWithoutAPack) {
         byte = uint8_t(state >> 24);
     }
 
-    const Shown without = Start([](const std::string&) {});
+    // The build's own pack lies beside the runner, where the search would find it.
+    const Shown without = Start([](const std::string&) {}, "--pack none");
     ASSERT_EQ(without.exitCode, 0);
     ASSERT_FALSE(without.trace.empty());
     ASSERT_FALSE(without.picture.empty());

@@ -87,6 +87,7 @@ struct HostileOutput {
     int traceLines;       // lines of trace.jsonl; -1: some (the game ends the run on its own).
                           // For the cases about the trace: 0 when the run ended before it
                           // began, so that no sound was kept either, else the sound is whole
+    const char* before = nullptr;  // a line that comes first: what a failed start missed
 };
 
 void PrintTo(const HostileOutput& c, std::ostream* out) { *out << c.name; }
@@ -108,7 +109,9 @@ TEST_P(HostileOutputs, AreNamedWithTheReasonAndEndTheRunWithStatus1) {
                           (aboutTheTrace ? " --audio kept.wav" : " --trace trace.jsonl");
     Outcome out = RunHeadless(options, "", prefix);
     EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.errors, std::vector<std::string>{c.error});
+    std::vector<std::string> expected = {c.error};
+    if (c.before) expected.insert(expected.begin(), c.before);
+    EXPECT_EQ(out.errors, expected);
     if (aboutTheTrace && c.traceLines == 0)
         EXPECT_TRUE(out.wave.empty());
     else if (aboutTheTrace)
@@ -134,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "--frames 5000 --autopilot 1 --quit-after 1 --audio /dev/full", false,
                       "audio: cannot write /dev/full: No space left on device", -1},
         HostileOutput{"AudioAfterAStartUpFailure", "--fail mouse --audio /dev/full", false,
-                      "audio: cannot write /dev/full: No space left on device", 0},
+                      "audio: cannot write /dev/full: No space left on device", 0,
+                      "headless: no mouse (made to fail)"},
+        HostileOutput{"AudioAfterACloseRequestWhileABoxIsUp", "--answer close --audio /dev/full",
+                      false, "audio: cannot write /dev/full: No space left on device", 0},
         HostileOutput{"TraceIntoAFullDevice", "--trace /dev/full", false,
                       "trace: cannot write /dev/full: No space left on device", -1},
         HostileOutput{"TraceIntoAMissingFolder", "--trace missing/trace.jsonl", false,

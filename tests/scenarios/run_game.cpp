@@ -32,7 +32,8 @@ std::string ReadWhole(const std::string& path) {
     return bytes.str();
 }
 
-GameRun RunGame(const std::string& options, const std::string& script, bool withPack) {
+GameRun RunGame(const std::string& options, const std::string& script, bool withPack,
+                const std::string& environment) {
     GameRun run;
     std::string pattern = ::testing::TempDir() + "scenario-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -48,14 +49,20 @@ GameRun RunGame(const std::string& options, const std::string& script, bool with
     }
     if (withPack) std::filesystem::copy_file(SHOOTER_PAK, run.folder + "/shooter.pak");
     std::ofstream(run.folder + "/script.txt") << script;
-    std::string command = "cd '" + run.folder + "' && '" SHOOTER_HEADLESS "' " + options +
+    std::string command = "cd '" + run.folder + "' && " +
+                          (environment.empty() ? "" : "env " + environment + " ") +
+                          "'" SHOOTER_HEADLESS "' " + options +
                           (script.empty() ? "" : " --script script.txt") +
+                          (withPack ? "" : " --pack none") +
                           " --trace trace.jsonl 2> stderr.txt";
     int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream errors(ReadWhole(run.folder + "/stderr.txt"));
     for (std::string line; std::getline(errors, line);)
-        if (line.rfind("message box: ", 0) == 0) run.messageBoxes.push_back(line.substr(13));
+        if (line.rfind("message box: ", 0) == 0)
+            run.messageBoxes.push_back(line.substr(13));
+        else
+            run.errors.push_back(line);
     std::istringstream trace(ReadWhole(run.folder + "/trace.jsonl"));
     for (std::string line; std::getline(trace, line);) run.trace.push_back(line);
     return run;

@@ -8,14 +8,18 @@
 struct GameRun {
     int exitCode = -1;
     std::vector<std::string> messageBoxes;  // "CAPTION" "TEXT" -> CODE, in order
+    std::vector<std::string> errors;        // the other lines of standard error
     std::vector<std::string> trace;         // one JSON line per pass
     std::string folder;                     // where it ran; captures and audio lie here
 };
 
 // Runs the game with the options (e.g. "--frames 30 --seed 1") and the script text, in a fresh
-// folder that holds shooter.pak when withPack, with --trace written there. Runs may be made
-// from several threads at once.
-GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true);
+// folder that holds shooter.pak when withPack (else with --pack none, so that the build's pack
+// beside the runner is not found either), with --trace written there. Runs may be made from
+// several threads at once.
+// The environment, when given, is a list of NAME=VALUE words set for the runner alone.
+GameRun RunGame(const std::string& options, const std::string& script = "", bool withPack = true,
+                const std::string& environment = "");
 
 // The integer field of a trace line ("Lives", "Enemies", "x", ...), looked up by its name.
 int TraceInt(const std::string& line, const std::string& name);

@@ -24,29 +24,35 @@ const std::string StartAGame =
 struct FailureCase {
     const char* service;
     std::vector<std::string> boxes;
+    const char* missing;  // the line on standard error, in plain words
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.service; }
 
 class StartUpFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(StartUpFailure, ShowsItsMessageAndEndsWithExitCodeZero) {
+// A failed start is no success: status 1, and standard error says what was missing.
+TEST_P(StartUpFailure, ShowsItsMessageSaysWhatWasMissingAndEndsWithStatusOne) {
     const FailureCase& c = GetParam();
     GameRun run = RunGame(std::string("--frames 50 --fail ") + c.service);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.messageBoxes, c.boxes);
+    EXPECT_EQ(run.errors, std::vector<std::string>{c.missing});
     EXPECT_TRUE(run.trace.empty()) << "no frame is presented";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Services, StartUpFailure,
     ::testing::Values(
-        FailureCase{"display", {NoDirectX}}, FailureCase{"3d", {NoDirectX}},
-        FailureCase{"input", {NoDirectX}},
-        FailureCase{"mouse", {"\"Fehler\" \"Keine Maus gefunden\" -> 1"}},
+        FailureCase{"display", {NoDirectX}, "headless: no display library (made to fail)"},
+        FailureCase{"3d", {NoDirectX}, "headless: no 3D device (made to fail)"},
+        FailureCase{"input", {NoDirectX}, "headless: no input library (made to fail)"},
+        FailureCase{"mouse", {"\"Fehler\" \"Keine Maus gefunden\" -> 1"},
+                    "headless: no mouse (made to fail)"},
         FailureCase{"screen",
                     {SoundQuestion + " -> 6",
-                     "\"Fehler\" \"Kann Grafikbildschirm nicht öffnen\" -> 1"}}),
+                     "\"Fehler\" \"Kann Grafikbildschirm nicht öffnen\" -> 1"},
+                    "headless: no display mode of 800 x 600 at 32 bits (made to fail)"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) {
         return std::string(param.param.service == std::string("3d") ? "ThreeD"
                                                                    : param.param.service);

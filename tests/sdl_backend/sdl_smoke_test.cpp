@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/main_window.h"
 #include "platform/backend.h"
 #include "platform/ddraw.h"
 #include "platform/dinput.h"
@@ -607,6 +608,34 @@ TEST_F(SdlBackend, SwitchingAwayReleasesTabAndAltThenDeactivates) {
     PumpMessages();
     EXPECT_EQ(Messages, (std::vector<Received>{{WM_CLOSE, 0}}));
     EXPECT_TRUE(IsLiveWindow(window)) << "the close request is the game's to ignore";
+}
+
+// The desktop's close request on SDL ends the program through the game's window and its close
+// hook with status 0, also when it came while a message box was up: it waits in SDL's queue
+// and arrives with the next look for events after the box.
+TEST_F(SdlBackend, TheCloseRequestEndsTheProgramWithStatusZero) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "while a box is up" : "in play");
+        EXPECT_EXIT(
+            {
+                WNDCLASSEXA windowClass = {};
+                windowClass.cbSize = sizeof windowClass;
+                windowClass.lpfnWndProc = MainWindowProc;
+                windowClass.lpszClassName = "Closing Class";
+                RegisterClassExA(&windowClass);
+                HWND shown = CreateWindowExA(0, "Closing Class", "", WS_POPUP, 0, 0, 800, 600,
+                                             nullptr, nullptr, nullptr, nullptr);
+                ShowWindow(shown, SW_SHOWMAXIMIZED);
+                PumpMessages();
+                CloseRequestHook = [] { ExitProcess(0); };
+                SdlPushCloseRequest();
+                if (box) MessageBoxA(shown, "Sound aktivieren ?", "Soundkarte gefunden", MB_YESNO);
+                PumpMessages();
+                std::exit(3);  // the request was lost
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // A focus flicker: one SDL_PumpEvents brings the loss of focus and its return (with the Tab and

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/dinput.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "tests/window/recording_window.h"
 
 namespace {
 
@@ -66,6 +68,30 @@ TEST_F(MessageBoxes, GoToStandardErrorInUtf8WithTheirAnswer) {
     ASSERT_EQ(HeadlessMessageBoxes().size(), 3u);
     EXPECT_EQ(HeadlessMessageBoxes()[1].text, "Kann Grafikbildschirm nicht \xC3\xB6" "ffnen");
     EXPECT_EQ(HeadlessMessageBoxes()[1].caption, "Fehler");
+}
+
+
+// The desktop's close request while a box is up: it goes to the program's window even when
+// that is hidden (as at start-up), and is handled as the box ends, before the caller goes on;
+// messages of other kinds stay queued for the program's own loop.
+TEST_F(MessageBoxes, ACloseRequestWhileTheBoxIsUpIsHandledAsItEnds) {
+    Messages.clear();
+    ASSERT_NE(RegisterTestClass("Test Class"), 0);
+    HWND hidden = MakeWindow("Test Class");
+    ASSERT_NE(hidden, nullptr);
+    HeadlessSetMessageBoxClosed(true);
+    EXPECT_EQ(MessageBoxA(nullptr, "Sound aktivieren ?", "Soundkarte gefunden", MB_YESNO), IDNO);
+    EXPECT_EQ(Messages, (std::vector<Received>{{hidden, WM_CLOSE, 0, 0}}));
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "taken";
+
+    Messages.clear();
+    HeadlessSetMessageBoxClosed(false);
+    HeadlessRequestClose();
+    HeadlessKey(DIK_A, true);
+    EXPECT_EQ(MessageBoxA(nullptr, "Keine Maus gefunden", "Fehler", MB_OK), IDOK);
+    EXPECT_EQ(Messages, (std::vector<Received>{{hidden, WM_CLOSE, 0, 0}}))
+        << "one that came before the box is handled too";
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "core/random.h"
 #include "game/startup.h"
 #include "platform/headless/headless.h"
+#include "platform/record.h"
+#include "platform/soft/pack_search.h"
 #include "platform/system.h"
+#include "platform/window.h"
 #include "tools/shooter_headless/autopilot.h"
 #include "tools/shooter_headless/trace.h"
 
@@ -23,14 +26,22 @@ namespace {
 
 constexpr char Usage[] =
     "usage: shooter-headless [--frames N] [--script FILE] [--seed S] [--start-ms T]\n"
-    "                        [--answer yes|no] [--fail SERVICE]... [--trace FILE] [--trace-lists]\n"
-    "                        [--capture DIR] [--capture-every K] [--audio FILE]\n"
-    "                        [--autopilot SEED [--write-script FILE] [--quit-after F]]\n"
-    "                        [--memory-at F,F...]\n"
+    "                        [--answer yes|no|close] [--sound yes|no] [--fail SERVICE]...\n"
+    "                        [--pack PATH|none] [--pack-required] [--record FILE]\n"
+    "                        [--trace FILE] [--trace-lists] [--capture DIR] [--capture-every K]\n"
+    "                        [--audio FILE] [--autopilot SEED [--write-script FILE]\n"
+    "                        [--quit-after F]] [--memory-at F,F...]\n"
     "services: display, 3d, input, mouse, sound, screen\n"
-    "exit status: 0 the run ended (at the frame limit, through the game's own exit or a start-up\n"
-    "               failure) and every output was written\n"
-    "             1 an output could not be written: standard error names the file and the\n"
+    "--answer close: every message box is met by the desktop's close request\n"
+    "--sound: answers the sound question without asking it (no box)\n"
+    "the pack: shooter.pak in the working folder, beside the program or in the installed data\n"
+    "  folder, as the game finds it; none found runs without one (--pack-required: the game's\n"
+    "  box and status 1); --pack none runs without one, --pack PATH reads that file\n"
+    "--record FILE: the high score is read from and kept in FILE (by default nothing is)\n"
+    "exit status: 0 the run ended (at the frame limit, through the game's own exit or the\n"
+    "               desktop's close request) and every output was written\n"
+    "             1 the game could not start (standard error says what was missing), or an\n"
+    "               output could not be written: standard error names the file and the\n"
     "               reason; what could be written is kept\n"
     "             2 wrong usage, or a script that cannot be read or holds a malformed line\n";
 
@@ -41,6 +52,12 @@ struct Options {
     uint32_t seed = 0;
     uint32_t startMs = HeadlessDefaultStartMs;
     bool answerYes = true;
+    bool answerClose = false;
+    int32_t soundAnswer = 0;  // IDYES, IDNO, or 0 to ask
+    bool packGiven = false;
+    const char* pack = nullptr;  // with packGiven; null for none
+    bool packRequired = false;
+    const char* record = nullptr;
     const char* trace = nullptr;
     bool traceLists = false;
     const char* capture = nullptr;
@@ -179,9 +196,10 @@ void ReportPeak() {
 
 void ParseOptions(int argc, char** argv) {
     static const char* const Services[] = {"display", "3d", "input", "mouse", "sound", "screen"};
-    // Every option below but --help and --trace-lists.
+    // Every option below but --help, --trace-lists and --pack-required.
     static const std::string WithValue[] = {
-        "--frames", "--script", "--seed", "--start-ms", "--answer", "--fail",
+        "--frames", "--script", "--seed", "--start-ms", "--answer", "--fail", "--sound",
+        "--pack", "--record",
         "--trace", "--capture", "--capture-every", "--audio", "--autopilot", "--write-script",
         "--quit-after", "--memory-at"};
     for (int i = 1; i < argc; ++i) {
@@ -195,6 +213,10 @@ void ParseOptions(int argc, char** argv) {
         }
         if (option == "--trace-lists") {
             Run.traceLists = true;
+            continue;
+        }
+        if (option == "--pack-required") {
+            Run.packRequired = true;
             continue;
         }
         // Known before its value is asked for, so that an unknown option is named as such.
@@ -217,9 +239,20 @@ void ParseOptions(int argc, char** argv) {
                 WrongUsage("--start-ms takes 0 .. 2^32-1");
             Run.startMs = static_cast<uint32_t>(number);
         } else if (option == "--answer") {
-            if (std::strcmp(value, "yes") && std::strcmp(value, "no"))
-                WrongUsage("--answer takes yes or no");
+            if (std::strcmp(value, "yes") && std::strcmp(value, "no") &&
+                std::strcmp(value, "close"))
+                WrongUsage("--answer takes yes, no or close");
             Run.answerYes = std::strcmp(value, "yes") == 0;
+            Run.answerClose = std::strcmp(value, "close") == 0;
+        } else if (option == "--sound") {
+            if (std::strcmp(value, "yes") && std::strcmp(value, "no"))
+                WrongUsage("--sound takes yes or no");
+            Run.soundAnswer = std::strcmp(value, "yes") == 0 ? IDYES : IDNO;
+        } else if (option == "--pack") {
+            Run.packGiven = true;
+            Run.pack = std::strcmp(value, "none") == 0 ? nullptr : value;
+        } else if (option == "--record") {
+            Run.record = value;
         } else if (option == "--fail") {
             bool known = false;
             for (const char* service : Services) known = known || std::strcmp(value, service) == 0;
@@ -256,6 +289,27 @@ void ParseOptions(int argc, char** argv) {
     if ((Run.writeScript || Run.quitAfter) && !Run.autopilot)
         WrongUsage("--write-script and --quit-after need --autopilot");
     if (Run.script && Run.autopilot) WrongUsage("--script and --autopilot exclude each other");
+    if (Run.packRequired && Run.packGiven && !Run.pack)
+        WrongUsage("--pack-required and --pack none exclude each other");
+}
+
+// The pack as the game finds it, unless the options name one or none.
+void SetUpStart() {
+    static std::string found;
+    StartOptions options;
+    if (Run.packGiven) {
+        options.packPath = Run.pack;
+    } else {
+        std::vector<std::string> folders = PackFolders();
+        found = FindPack(folders);
+        if (found.empty() && Run.packRequired) ReportPackNotFound("shooter-headless", folders);
+        options.packPath = found.empty() ? nullptr : found.c_str();
+    }
+    options.packRequired = Run.packRequired;
+    options.soundAnswer = Run.soundAnswer;
+    options.damagedEntries = ReportDamagedEntries;
+    SetStartOptions(options);
+    if (Run.record) UseRecordFile(Run.record);
 }
 
 // The trace line is taken as the pass's message loop ends: what the program holds then is what
@@ -285,6 +339,7 @@ int main(int argc, char** argv) {
     ParseOptions(argc, argv);
     HeadlessSetStartMs(Run.startMs);
     HeadlessSetMessageBoxAnswer(Run.answerYes);
+    HeadlessSetMessageBoxClosed(Run.answerClose);
     if (Run.script) {
         std::string error;
         if (!HeadlessLoadInputScript(Run.script, &error)) {
@@ -317,6 +372,7 @@ int main(int argc, char** argv) {
     if (Run.capture && !HeadlessSetCapture(Run.capture, Run.captureEvery)) return 1;
     if (Run.audio && !HeadlessSetAudioCapture(Run.audio)) return 1;
     HeadlessSetPassHooks({PassDrained, PassEnded});
+    SetUpStart();
     if (Run.seeded) SeedRandom(Run.seed);
     GameMain();
 }

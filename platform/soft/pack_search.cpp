@@ -1,0 +1,62 @@
+#include "platform/soft/pack_search.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// The program's folder, from /proc/self/exe; empty when it cannot be read.
+std::string ProgramFolder() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    return program.parent_path().string();
+}
+
+}  // namespace
+
+std::vector<std::string> PackFolders() {
+    std::vector<std::string> folders = {"."};
+    std::string program = ProgramFolder();
+    if (!program.empty()) {
+        folders.push_back(program);
+        folders.push_back(
+            (std::filesystem::path(program) / SHOOTER_PROGRAM_TO_DATA).lexically_normal().string());
+    }
+    folders.push_back(SHOOTER_DATA_DIR);
+    std::vector<std::string> distinct;
+    for (const std::string& folder : folders) {
+        std::string plain =
+            folder == "." ? folder : std::filesystem::path(folder).lexically_normal().string();
+        while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
+        if (std::find(distinct.begin(), distinct.end(), plain) == distinct.end())
+            distinct.push_back(plain);
+    }
+    return distinct;
+}
+
+std::string FindPack(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::string path = folder == "." ? std::string(PackFileName) : folder + "/" + PackFileName;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0) return path;
+    }
+    return "";
+}
+
+void ReportPackNotFound(const char* program, const std::vector<std::string>& folders) {
+    std::string list;
+    for (const std::string& folder : folders) list += (list.empty() ? "" : ", ") + folder;
+    std::fprintf(stderr, "%s: %s not found in %s\n", program, PackFileName, list.c_str());
+}
+
+void ReportDamagedEntries(const char* packPath, const std::vector<int32_t>& entries) {
+    std::string list;
+    for (int32_t entry : entries) list += (list.empty() ? "" : ", ") + std::to_string(entry);
+    std::fprintf(stderr, "%s: damaged entries (the game goes on without what they hold): %s\n",
+                 packPath, list.c_str());
+}
