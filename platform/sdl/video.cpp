@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
+#include "platform/record.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/sdl/window_icon.h"
@@ -323,7 +324,11 @@ bool ToggleWindowOnKey(const SDL_KeyboardEvent& event) {
     bool toggle = key == SDL_SCANCODE_F11 ||
                   (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER));
     if (!toggle || event.state != SDL_PRESSED) return false;
-    if (!event.repeat) SdlSetWindowed(!SdlWindowed());
+    if (!event.repeat) {
+        SdlSetWindowed(!SdlWindowed());
+        // The player's choice is the next start's too.
+        KeepWindowChoice(SdlWindowed() ? WindowChoice::Window : WindowChoice::FullScreen);
+    }
     return true;
 }
 

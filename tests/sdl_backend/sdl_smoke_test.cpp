@@ -26,6 +26,7 @@
 #include "platform/ddraw.h"
 #include "platform/dinput.h"
 #include "platform/library.h"
+#include "platform/record.h"
 #include "platform/sdl/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/soft/keyboard_device.h"
@@ -489,6 +490,13 @@ TEST_F(SdlBackend, OpensInAWindowWhenAsked) {
 // any time, and the game does not see them; Return alone is the game's. The first window of a
 // window made full screen has the size of a new one, later ones the size the player gave it.
 TEST_F(SdlBackend, AltReturnAndF11SwitchBetweenFullScreenAndAWindow) {
+    const std::string record = ::testing::TempDir() + "sdl-window-record";
+    std::remove(record.c_str());
+    UseRecordFile(record);
+    auto recorded = [&] {
+        UseRecordFile(record);  // read back from the file
+        return RecordedWindowChoice();
+    };
     OpenWindow();
     OpenInput();
     IDirectInputDevice7* keyboard = ReadyKeyboard();
@@ -514,6 +522,7 @@ TEST_F(SdlBackend, AltReturnAndF11SwitchBetweenFullScreenAndAWindow) {
     std::string title;
     EXPECT_EQ(press(F11, false), std::vector<int>{});
     EXPECT_TRUE(SdlWindowed());
+    EXPECT_EQ(recorded(), WindowChoice::Window) << "the choice is kept for the next start";
     EXPECT_FALSE(SdlWindowShownFullScreen(&title));
     EXPECT_EQ(size(), (std::pair{800, 600}));
     SdlSetWindowSize(900, 700);
@@ -529,6 +538,9 @@ TEST_F(SdlBackend, AltReturnAndF11SwitchBetweenFullScreenAndAWindow) {
     EXPECT_TRUE(SdlWindowed()) << "Return alone switches nothing";
     EXPECT_EQ(press(F11, false), std::vector<int>{});
     EXPECT_FALSE(SdlWindowed());
+    EXPECT_EQ(recorded(), WindowChoice::FullScreen);
+    ResetRecord();
+    std::remove(record.c_str());
     EXPECT_TRUE(IsLiveWindow(window));
     EXPECT_TRUE(Messages.empty() || Messages.back().message != WM_ACTIVATE ||
                 LOWORD(Messages.back().wParam) != WA_INACTIVE)

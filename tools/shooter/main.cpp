@@ -22,6 +22,7 @@ enum class Then { Play, End, Misused };
 
 StartOptions Start;
 std::string Record;
+bool WindowAsked = false;
 
 struct Option {
     const char* name;
@@ -47,7 +48,7 @@ Then AnswerSound(const char* value) {
 const Option Options[] = {
     {"--window", nullptr, "start in a window (Alt+Return or F11 switches at any time)",
      [](const char*) {
-         SdlSetWindowed(true);
+         WindowAsked = true;
          return Then::Play;
      }},
     {"--integer-scale", nullptr, "show the picture at whole factors only, with black borders",
@@ -131,5 +132,7 @@ int main(int argc, char** argv) {
     Start.damagedEntries = ReportDamagedEntries;
     SetStartOptions(Start);
     UseRecordFile(Record);
+    // --window for this run; else as the player last left it with Alt+Return or F11.
+    SdlSetWindowed(WindowAsked || RecordedWindowChoice() == WindowChoice::Window);
     GameMain();
 }
