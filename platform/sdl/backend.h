@@ -23,6 +23,19 @@ bool VideoReady();
 // The audio subsystem, started on first use; false when there is none.
 bool AudioReady();
 
+// The gamepads (game controllers), started with the video when SDL has them; false when there
+// are none to be had.
+bool PadsReady();
+
+// Takes a gamepad event (a pad plugged in or out, a button, an axis); false for any other.
+bool DeliverPadEvent(const SDL_Event& event);
+
+// Every pad control let go, as when the program loses the focus (SDL then stops telling).
+void ReleasePads();
+
+// Closes the pads that are open (process exit).
+void ClosePads();
+
 // A SIGINT or SIGTERM arrived: the process ends now through the normal exit, which closes
 // audio, window and mouse capture. Does nothing while no signal is pending.
 void EndIfSignalled();

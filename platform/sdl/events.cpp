@@ -3,7 +3,8 @@
 // acquired. Keys arrive by SDL scancode, which is the key's USB HID usage, and leave as
 // DirectInput scan codes. When the window loses focus SDL first releases every key held, so
 // the Tab and Alt of a switch away arrive as key releases before the deactivation. Alt+Return and
-// F11 switch between full screen and a window and do not reach the game.
+// F11 switch between full screen and a window and do not reach the game. Gamepads are
+// platform/sdl/gamepad.cpp's.
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
@@ -23,7 +24,10 @@ void DeliverWindowEvent(const SDL_WindowEvent& event) {
     if (!IsOurWindow(event.windowID)) return;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocusChange(true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: DeliverFocusChange(false); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ReleasePads();
+        DeliverFocusChange(false);
+        break;
     case SDL_WINDOWEVENT_CLOSE: DeliverCloseRequest(); break;
     default: break;
     }
@@ -46,6 +50,7 @@ int32_t MouseButtonOf(Uint8 sdlButton) {
 }
 
 void Deliver(const SDL_Event& event) {
+    if (DeliverPadEvent(event)) return;
     switch (event.type) {
     case SDL_WINDOWEVENT: DeliverWindowEvent(event.window); break;
     case SDL_KEYDOWN:
@@ -82,6 +87,7 @@ Uint32 OurWindowId() {
 void BackendPumpEvents() {
     EndIfSignalled();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) PadsReady();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Deliver(event);
     KeepAudioOpen();

@@ -28,6 +28,7 @@ volatile sig_atomic_t PendingSignal = 0;
 enum class Start { NotTried, Ready, Failed };
 Start VideoStart = Start::NotTried;
 Start AudioStart = Start::NotTried;
+Start PadStart = Start::NotTried;
 bool SdlStarted = false;
 
 void OnSignal(int number) {
@@ -128,6 +129,8 @@ bool VideoReady() {
     return VideoStart == Start::Ready;
 }
 
+bool PadsReady() { return VideoReady() && StartSubsystem(&PadStart, SDL_INIT_GAMECONTROLLER); }
+
 bool AudioReady() { return StartSubsystem(&AudioStart, SDL_INIT_AUDIO | SDL_INIT_EVENTS); }
 
 void EndIfSignalled() {
@@ -146,9 +149,10 @@ bool BackendHasService(const char* service) {
 }
 
 bool BackendCloseDown() {
+    ClosePads();
     CloseVideo();
     if (SdlStarted) SDL_Quit();
     SdlStarted = false;
-    VideoStart = AudioStart = Start::NotTried;
+    VideoStart = AudioStart = PadStart = Start::NotTried;
     return true;  // nothing written
 }

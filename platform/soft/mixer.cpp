@@ -106,15 +106,32 @@ void Mixer::Mix(int16_t* stereoFrames, int32_t frameCount) {
     std::lock_guard<std::mutex> guard(lock_);
     int32_t sum[2 * PassFrames];
     while (frameCount > 0) {
+        if (paused_ && pauseGain_ == 0) {
+            std::fill(stereoFrames, stereoFrames + 2 * frameCount, int16_t{0});
+            return;
+        }
         int32_t frames = std::min(frameCount, PassFrames);
         std::fill(sum, sum + 2 * frames, 0);
         for (auto& voice : voices_)
             if (voice->playing) MixVoiceInto(*voice, sum, frames);
         MixTailsInto(sum, frames);
         limiter_.Process(sum, stereoFrames, frames);
+        if (paused_ || pauseGain_ < MixRampFrames) {
+            for (int32_t i = 0; i < 2 * frames; i += 2) {
+                pauseGain_ = std::clamp(pauseGain_ + (paused_ ? -1 : 1), 0, MixRampFrames);
+                stereoFrames[i] = static_cast<int16_t>(stereoFrames[i] * pauseGain_ / MixRampFrames);
+                stereoFrames[i + 1] =
+                    static_cast<int16_t>(stereoFrames[i + 1] * pauseGain_ / MixRampFrames);
+            }
+        }
         stereoFrames += 2 * frames;
         frameCount -= frames;
     }
+}
+
+void Mixer::SetPaused(bool paused) {
+    std::lock_guard<std::mutex> guard(lock_);
+    paused_ = paused;
 }
 
 // The voice falls silent: what it gave last fades out on its own.

@@ -73,6 +73,10 @@ public:
     // Mixes the next frameCount stereo frames (left, right) into stereoFrames.
     void Mix(int16_t* stereoFrames, int32_t frameCount);
 
+    // Paused, the output fades out over MixRampFrames frames and then stays silent, the voices
+    // held where they are; resumed, they go on from there and fade in as long.
+    void SetPaused(bool paused);
+
 private:
     struct Tail {
         int32_t left;
@@ -90,6 +94,8 @@ private:
     Limiter limiter_;
     std::vector<std::unique_ptr<MixVoice>> voices_;
     std::vector<Tail> tails_;
+    bool paused_ = false;
+    int32_t pauseGain_ = MixRampFrames;  // MixRampFrames: full, 0: silent
 };
 
 // The mixer behind the sound device, at the rate the backend's output opened with.

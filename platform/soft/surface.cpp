@@ -13,6 +13,8 @@
 #include "platform/soft/device_context.h"
 #include "platform/soft/display.h"
 #include "platform/soft/palette.h"
+#include "platform/soft/pause.h"
+#include "platform/soft/steering.h"
 
 namespace {
 
@@ -374,6 +376,8 @@ HRESULT Surface::Flip(IDirectDrawSurface7* targetOverride, DWORD) {
                             format.greenMask, format.blueMask,
                             format.Indexed() ? ShownColors() : nullptr};
     BackendPresentFrame(frame);
+    SteerPointer();
+    HoldWhilePaused(frame);
     return DD_OK;
 }
 

@@ -19,6 +19,8 @@
 #include "platform/soft/key_codes.h"
 #include "platform/soft/keyboard_device.h"
 #include "platform/soft/mouse_device.h"
+#include "platform/soft/pause.h"
+#include "platform/soft/steering.h"
 #include "platform/soft/switching.h"
 #include "platform/system.h"
 
@@ -80,6 +82,7 @@ struct WindowSystem {
     RECT confinement = {0, 0, 0, 0};
     POINT cursor = {0, 0};
     LastClick clicks[3];
+    uint8_t buttonHolders[3] = {0, 0, 0};
     bool shownToDesktop = false;
     std::string titleShown;
     // Deactivations of a switch away not yet handled: queued, or taken and not yet dispatched.
@@ -478,6 +481,7 @@ void DeliverFocusChange(bool gained) {
 void DeliverKey(uint8_t scanCode, bool down) {
     bool altHeld = KeyboardKeyDown(DIK_LMENU) || KeyboardKeyDown(DIK_RMENU);
     if (!KeyboardKeyChanged(scanCode, down)) return;
+    SteeringKey(scanCode, down);
     uint32_t virtualKey = VirtualKeyFromDik(scanCode);
     Window* w = InputWindow();
     if (!virtualKey || !w) return;
@@ -491,6 +495,7 @@ void DeliverKey(uint8_t scanCode, bool down) {
 }
 
 void DeliverMouseMotion(int32_t dx, int32_t dy) {
+    if (Paused()) return;
     MouseMotion(dx, dy);
     WindowSystem& s = State();
     int64_t x = int64_t{s.cursor.x} + dx, y = int64_t{s.cursor.y} + dy;
@@ -506,8 +511,11 @@ void DeliverMouseMotion(int32_t dx, int32_t dy) {
     }
 }
 
-void DeliverMouseButton(int32_t button, bool down) {
-    if (!MouseButtonChanged(button, down)) return;
+void DeliverMouseButton(int32_t button, bool down, ButtonHolder holder) {
+    if (button < 1 || button > 3) return;
+    uint8_t& holders = State().buttonHolders[button - 1];
+    holders = down ? (holders | holder) : (holders & ~holder);
+    if (!MouseButtonChanged(button, holders != 0)) return;
     Window* w = InputWindow();
     if (!w) return;
     static const UINT Messages[3][3] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
@@ -568,6 +576,10 @@ bool GetWindowSize(HWND window, int32_t* width, int32_t* height) {
     return true;
 }
 
-void ResetWindowSystem() { State() = WindowSystem(); }
+void ResetWindowSystem() {
+    State() = WindowSystem();
+    ResetSteering();
+    ResetPause();
+}
 
 void SetQueueDrainedHook(void (*hook)()) { DrainedHook = hook; }

@@ -14,15 +14,28 @@
 // and looked for messages again), so that what the deactivation saves is still there.
 void DeliverFocusChange(bool gained);
 
-// A key went down or up (repeats of the same state are ignored). Keys with a virtual key send
+// A key went down or up (repeats of the same state are ignored); the keys that steer or pause
+// act as well (platform/soft/steering.h). Keys with a virtual key send
 // WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP while an Alt key is held or for Alt itself.
 void DeliverKey(uint8_t scanCode, bool down);
 
-// Relative motion of the mouse, one unit per pixel.
+// Relative motion of the mouse, one unit per pixel. Motion while the game is paused is dropped:
+// the pointer stays where the pause found it.
 void DeliverMouseMotion(int32_t dx, int32_t dy);
 
-// Mouse button 1 (left), 2 (right) or 3 (middle) went down or up.
-void DeliverMouseButton(int32_t button, bool down);
+// What holds a mouse button down: the mouse itself, or a key or gamepad control that stands in
+// for it (platform/soft/steering.h). The button is down while any of them holds it.
+enum ButtonHolder : uint8_t {
+    HeldByMouse = 1,
+    HeldByKey = 2,
+    HeldByPad = 4,
+    HeldByLeftTrigger = 8,
+    HeldByRightTrigger = 16,
+};
+
+// Mouse button 1 (left), 2 (right) or 3 (middle) went down or up, held by the mouse or by a
+// stand-in.
+void DeliverMouseButton(int32_t button, bool down, ButtonHolder holder = HeldByMouse);
 
 // The desktop asks the program to close: WM_CLOSE to its active window, or to its first window
 // when none is active.
@@ -39,7 +52,8 @@ bool IsLiveWindow(HWND window);
 bool GetWindowSize(HWND window, int32_t* width, int32_t* height);
 
 // Back to the start: no class, no window, nothing queued, the program in the foreground, the
-// cursor shown, free and at (0, 0). The backend is not told.
+// cursor shown, free and at (0, 0), no button held, nothing steering, no pause. The backend is
+// not told.
 void ResetWindowSystem();
 
 // Called each time a look for any message of any window, to be removed (the program's message

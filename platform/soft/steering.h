@@ -1,0 +1,33 @@
+// Keys and a gamepad stand in for the mouse: they move the pointer and hold its buttons through
+// the window system's mouse delivery, so the game reads them exactly as it reads the mouse,
+// which stays first (a button is down while the mouse or a stand-in holds it).
+//
+// Keys: the arrows and W, A, S, D move the pointer, starting slowly and speeding up to cross the
+// screen's width in about a second; Left Ctrl holds button 1, Left Shift button 2; P and Pause
+// pause (platform/soft/pause.h). The keys still reach the keyboard as every key does. The
+// gamepad's d-pad moves as the arrows do, its left stick at a speed that follows how far it is
+// pushed. Motion is made once a flip, for the time since the last one on the millisecond clock.
+#pragma once
+
+#include <cstdint>
+
+// A key went down or up (the window system tells every change).
+void SteeringKey(uint8_t scanCode, bool down);
+
+enum class PadDirection { Left, Right, Up, Down };
+
+// The gamepad's d-pad.
+void PadDirectionHeld(PadDirection direction, bool down);
+
+// The left stick, each axis -32768 (left, up) to 32767; a push within the dead zone is none.
+void PadStick(int32_t x, int32_t y);
+
+// Every gamepad control let go: the pad was removed or the program lost the focus.
+void PadReleased();
+
+// Called once a flip: the pointer moves by what the held directions and the stick make of the
+// time since the last call (a long gap counts as a short one, so a stall does not throw it).
+void SteerPointer();
+
+// Nothing held, nothing moving.
+void ResetSteering();
