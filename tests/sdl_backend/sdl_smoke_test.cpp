@@ -1,8 +1,9 @@
 // The SDL backend on SDL's dummy video and audio drivers, so that no display is needed: the
 // screen as the game opens it, what the window shows, the flip's pacing, SDL's events through
-// the window system into the input devices, the audio output pulling the mix, the message boxes
+// the window system into the input devices, a gamepad (SDL's virtual one), the audio output pulling the mix, the message boxes
 // that the game draws in its window, the signals that end the process, also at a box, and a
 // machine without any display.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -33,6 +34,7 @@
 #include "platform/soft/message_box_screen.h"
 #include "platform/soft/mixer.h"
 #include "platform/soft/mouse_device.h"
+#include "platform/soft/pause.h"
 #include "platform/soft/window_system.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -45,6 +47,8 @@ struct DummyDrivers {
     DummyDrivers() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The dummy driver's window never has the focus, without which SDL keeps a gamepad quiet.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
@@ -757,6 +761,81 @@ TEST_F(SdlBackend, MotionFromBeforeAnAcquisitionIsDropped) {
     for (DWORD i = 0; i < count; ++i) events.push_back({data[i].dwOfs, data[i].dwData});
     EXPECT_EQ(events, (std::vector<std::pair<DWORD, DWORD>>{{DIMOFS_BUTTON0, 0x80},
                                                             {DIMOFS_X, 2}}));
+}
+
+// A gamepad as SDL's virtual one, plugged in while the game runs: it holds the mouse's buttons,
+// steers the pointer with its stick, pauses with Start and is Escape with Back, and lets go of
+// everything when it is pulled out.
+TEST_F(SdlBackend, AGamepadPluggedInStandsInForTheMouse) {
+    OpenScreen(32);
+    OpenInput();
+    IDirectInputDevice7* mouse = ReadyMouse();
+    IDirectInputDevice7* keyboard = ReadyKeyboard();
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+
+    DIDEVICEOBJECTDATA data[16];
+    auto events = [&] {
+        DWORD count = 16;
+        EXPECT_EQ(mouse->GetDeviceData(sizeof data[0], data, &count, 0), DI_OK);
+        std::vector<std::pair<DWORD, DWORD>> taken;
+        for (DWORD i = 0; i < count; ++i) taken.push_back({data[i].dwOfs, data[i].dwData});
+        return taken;
+    };
+    using Events = std::vector<std::pair<DWORD, DWORD>>;
+    events();  // the pad is opened as it is announced
+    // SDL tells a pad's axes before its buttons: one change a read keeps the order.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON0, 0x80}}));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON1, 0x80}}));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON2, 0x80}}));
+    // X holds button 3 as well: letting go of the trigger leaves it down.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 1);
+    EXPECT_EQ(events(), Events{});
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+    EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON1, 0}}));
+
+    // The stick pushed right: each flip moves the pointer on, and not up or down.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    events();
+    int32_t right = 0, down = 0;
+    for (int flip = 0; flip < 5; ++flip) {
+        Flip();
+        for (auto [offset, value] : events()) {
+            if (offset == DIMOFS_X) right += static_cast<int32_t>(value);
+            if (offset == DIMOFS_Y) down += static_cast<int32_t>(value);
+        }
+    }
+    EXPECT_GT(right, 0);
+    EXPECT_EQ(down, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+
+    uint8_t keys[256];
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_ESCAPE], 0x80);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_ESCAPE], 0);
+    EXPECT_TRUE(Paused());
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    ResetPause();
+
+    // Pulled out with A and X held: the buttons go up.
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON0, 0}, {DIMOFS_BUTTON2, 0}}));
 }
 
 TEST_F(SdlBackend, AudioPullsTheMixAndReopensWhenTheDeviceGoesAway) {
