@@ -4,7 +4,8 @@
 # dummy audio driver. Checked with xprop, xwininfo and screenshots of the window (xwd, read by
 # screen-look; of the window alone, since xwd dumps a screen of several visuals differently):
 # the window's name, class and icon; its size (800 × 600 times 2); the title in it, pixel for
-# pixel at factor 2; the mouse steering the pointer and the ship in the window; Alt+Return and
+# pixel at factor 2; the mouse and the keys steering the pointer and the ship in the window; the
+# pause; Alt+Return and
 # F11 to full screen (the whole screen, 2.4 times) and back to the window as it was; a resize,
 # after which the picture keeps its aspect between black bars; SIGTERM ends it.
 # Every wait polls what the window shows or what the X server says, bounded generously, so that
@@ -250,6 +251,23 @@ ship_at() { [ "$(ship_x)" = "$1" ]; }
 until_seen "ship at 300 after a motion of $((300 - x)) from $x" ship_at 300
 keep 02-play-window
 log "the mouse steers in the window: pointer, item 1, ship from $x to 300"
+
+# 4b. The keys steer too: Right held moves the ship on to the right edge (where it stays however
+# late the release comes). P pauses: the picture is dimmed under the word and the mouse's motion
+# is dropped, the ship where it was; P again and play goes on.
+xdo keydown Right
+until_seen "the ship at the right edge with the Right key held" ship_at 768
+xdo keyup Right
+x=768
+dimmed() { at_least 0.05 "$(share_in_window "$backdrop")"; }
+xdo key p
+until_seen "the pause's dimmed picture" dimmed
+keep 02b-paused
+xdo mousemove_relative -- -100 0
+xdo key p
+until_seen "play again after the pause" is_play
+[ "$(ship_x)" = "$x" ] || fail "the ship moved from $x to $(ship_x) while paused"
+log "keys: Right moved the ship to $x; P paused (dimmed) and resumed with the ship in place"
 
 # 5. Alt+Return and F11, each both ways: full screen covers the whole screen with the picture
 # (2.4 times, no black), and the window comes back as it was.
