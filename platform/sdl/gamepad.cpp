@@ -7,6 +7,7 @@
 
 #include "platform/dinput.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/sdl.h"
 #include "platform/soft/pause.h"
 #include "platform/soft/steering.h"
 #include "platform/soft/window_system.h"
@@ -107,4 +108,54 @@ void ReleasePads() {
 void ClosePads() {
     for (SDL_GameController* pad : State().open) SDL_GameControllerClose(pad);
     State() = Pads();
+}
+
+namespace {
+
+struct VirtualPad {
+    int deviceIndex;
+    SDL_Joystick* joystick;
+};
+std::vector<VirtualPad> VirtualPads;
+
+SDL_Joystick* VirtualPadJoystick(int32_t pad) {
+    return pad >= 0 && static_cast<size_t>(pad) < VirtualPads.size()
+               ? VirtualPads[static_cast<size_t>(pad)].joystick
+               : nullptr;
+}
+
+}  // namespace
+
+int32_t SdlPlugVirtualPad() {
+    if (!PadsReady()) return -1;
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (!joystick) return -1;
+    VirtualPads.push_back({index, joystick});
+    return static_cast<int32_t>(VirtualPads.size() - 1);
+}
+
+void SdlSetVirtualPadButton(int32_t pad, const char* button, bool down) {
+    SDL_GameControllerButton which = SDL_GameControllerGetButtonFromString(button);
+    if (SDL_Joystick* joystick = VirtualPadJoystick(pad); joystick && which >= 0)
+        SDL_JoystickSetVirtualButton(joystick, which, down ? 1 : 0);
+}
+
+void SdlSetVirtualPadAxis(int32_t pad, const char* axis, int32_t value) {
+    SDL_GameControllerAxis which = SDL_GameControllerGetAxisFromString(axis);
+    if (SDL_Joystick* joystick = VirtualPadJoystick(pad); joystick && which >= 0)
+        SDL_JoystickSetVirtualAxis(joystick, which, static_cast<Sint16>(value));
+}
+
+void SdlUnplugVirtualPad(int32_t pad) {
+    SDL_Joystick* joystick = VirtualPadJoystick(pad);
+    if (!joystick) return;
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(VirtualPads[static_cast<size_t>(pad)].deviceIndex);
+    VirtualPads[static_cast<size_t>(pad)].joystick = nullptr;
 }

@@ -25,6 +25,14 @@ void SdlScaleByWholeFactors(bool wholeOnly);
 void SdlPushKey(uint32_t scancode, bool down, bool altHeld = false);
 void SdlPushMouseMotion(int32_t dx, int32_t dy);
 void SdlPushMouseButton(int32_t sdlButton, bool down);
+// A gamepad as SDL's virtual one: plugged in (its number, or -1 when SDL cannot make one), its
+// buttons and axes set by SDL's game-controller names ("a", "back", "dpleft", "leftx",
+// "righttrigger", ...; axes -32768 to 32767), and pulled out. The next pump delivers the changes.
+int32_t SdlPlugVirtualPad();
+void SdlSetVirtualPadButton(int32_t pad, const char* button, bool down);
+void SdlSetVirtualPadAxis(int32_t pad, const char* axis, int32_t value);
+void SdlUnplugVirtualPad(int32_t pad);
+
 // The pointer at (x, y) of the window, moved there or with a button going down or up there, as
 // a message box sees it.
 void SdlPushPointerAt(int32_t x, int32_t y);

@@ -3,7 +3,6 @@
 // the window system into the input devices, a gamepad (SDL's virtual one), the audio output pulling the mix, the message boxes
 // that the game draws in its window, the signals that end the process, also at a box, and a
 // machine without any display.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -771,16 +770,8 @@ TEST_F(SdlBackend, AGamepadPluggedInStandsInForTheMouse) {
     OpenInput();
     IDirectInputDevice7* mouse = ReadyMouse();
     IDirectInputDevice7* keyboard = ReadyKeyboard();
-    SDL_VirtualJoystickDesc desc = {};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
-    ASSERT_NE(pad, nullptr) << SDL_GetError();
-
+    int32_t pad = SdlPlugVirtualPad();
+    ASSERT_GE(pad, 0);
     DIDEVICEOBJECTDATA data[16];
     auto events = [&] {
         DWORD count = 16;
@@ -792,21 +783,21 @@ TEST_F(SdlBackend, AGamepadPluggedInStandsInForTheMouse) {
     using Events = std::vector<std::pair<DWORD, DWORD>>;
     events();  // the pad is opened as it is announced
     // SDL tells a pad's axes before its buttons: one change a read keeps the order.
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SdlSetVirtualPadButton(pad, "a", true);
     EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON0, 0x80}}));
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    SdlSetVirtualPadButton(pad, "b", true);
     EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON1, 0x80}}));
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SdlSetVirtualPadAxis(pad, "righttrigger", 32767);
     EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON2, 0x80}}));
     // X holds button 3 as well: letting go of the trigger leaves it down.
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 1);
+    SdlSetVirtualPadButton(pad, "x", true);
     EXPECT_EQ(events(), Events{});
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+    SdlSetVirtualPadAxis(pad, "righttrigger", 0);
+    SdlSetVirtualPadButton(pad, "b", false);
     EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON1, 0}}));
 
     // The stick pushed right: each flip moves the pointer on, and not up or down.
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SdlSetVirtualPadAxis(pad, "leftx", 32767);
     events();
     int32_t right = 0, down = 0;
     for (int flip = 0; flip < 5; ++flip) {
@@ -818,23 +809,22 @@ TEST_F(SdlBackend, AGamepadPluggedInStandsInForTheMouse) {
     }
     EXPECT_GT(right, 0);
     EXPECT_EQ(down, 0);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SdlSetVirtualPadAxis(pad, "leftx", 0);
 
     uint8_t keys[256];
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
+    SdlSetVirtualPadButton(pad, "back", true);
     ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
     EXPECT_EQ(keys[DIK_ESCAPE], 0x80);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    SdlSetVirtualPadButton(pad, "back", false);
+    SdlSetVirtualPadButton(pad, "start", true);
     ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
     EXPECT_EQ(keys[DIK_ESCAPE], 0);
     EXPECT_TRUE(Paused());
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    SdlSetVirtualPadButton(pad, "start", false);
     ResetPause();
 
     // Pulled out with A and X held: the buttons go up.
-    SDL_JoystickClose(pad);
-    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    SdlUnplugVirtualPad(pad);
     EXPECT_EQ(events(), (Events{{DIMOFS_BUTTON0, 0}, {DIMOFS_BUTTON2, 0}}));
 }
 
