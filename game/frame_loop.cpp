@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/portable_math.h"
 #include "core/random.h"
 #include "core/text.h"
 #include "core/timing.h"
@@ -369,8 +370,10 @@ void MoveParticles(ListVariable& list, float stepX, float stepY, int32_t cell, f
     while (NextElement(list)) {
         DebrisPayload& particle = Current<DebrisPayload>(list);
         float angle = particle.Angle * DegreeFactor;
-        particle.X = particle.X + std::cos(angle) * stepX;
-        particle.Y = particle.Y + std::sin(angle) * stepY;
+        // The cosine and sine of the float angle, rounded to float, the same on every build.
+        double turns = static_cast<double>(angle) / (2 * Pi);
+        particle.X = particle.X + static_cast<float>(CosineTurns(turns)) * stepX;
+        particle.Y = particle.Y + static_cast<float>(SineTurns(turns)) * stepY;
         // Drawn at the nearest pixel, ties to even.
         DrawSheetCell(cell, static_cast<int32_t>(std::nearbyint(particle.X)),
                       static_cast<int32_t>(std::nearbyint(particle.Y)), SheetCells);

@@ -32,7 +32,13 @@ void ExitProcess(UINT exitCode) {
     std::exit(exitCode == 0 && !written ? 1 : static_cast<int>(exitCode));
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+#ifdef __EMSCRIPTEN__
+    return 1;  // the browser's and node's programs have the one thread
+#else
+    return static_cast<DWORD>(syscall(SYS_gettid));
+#endif
+}
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 

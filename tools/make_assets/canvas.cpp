@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 Color Rgb(int r, int g, int b) { return Color{r / 255.0, g / 255.0, b / 255.0}; }
 

@@ -6,7 +6,7 @@
 
 #include "tools/make_assets/enemy_art.h"
 #include "tools/make_assets/font.h"
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/make_assets/font.h"
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 void PaintSkyGradient(Canvas& canvas, Color top, Color bottom) {
     for (int y = 0; y < canvas.Height(); ++y) {

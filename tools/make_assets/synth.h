@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 // A stereo mixing buffer (mono sounds use the left channel only).
 class Track {

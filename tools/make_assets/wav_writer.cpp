@@ -2,7 +2,7 @@
 #include "tools/make_assets/wav_writer.h"
 
 #include "tools/make_assets/little_endian.h"
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 namespace {
 

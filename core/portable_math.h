@@ -1,7 +1,8 @@
 // Maths that gives the same bits on every machine.
 //
-// The asset generator must produce identical bytes wherever it is built, so it never calls the
-// C library's sin, cos, exp or pow, whose last bits differ between library versions. These are
+// The asset generator must produce identical bytes wherever it is built, and the game the same
+// frames on every build (native or WebAssembly), so neither calls the C library's sin, cos, exp
+// or pow, whose last bits differ between library versions. These are
 // written with + - * / and floor only, which IEEE arithmetic rounds the same everywhere. They are
 // accurate to about 1e-12, far below what a picture or a 16-bit sample can show.
 #pragma once

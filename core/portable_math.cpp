@@ -1,5 +1,5 @@
 // Maths that gives the same bits on every machine (see portable_math.h).
-#include "tools/make_assets/portable_math.h"
+#include "core/portable_math.h"
 
 #include <cmath>
 
