@@ -53,3 +53,18 @@ VALGRIND_PACKAGES=(valgrind)
 XVFB_PACKAGES=(xvfb xdotool x11-apps x11-utils)
 # A window manager, for the window test: full screen and back, resizing, focus (tests/xvfb/).
 XVFB_PACKAGES+=(openbox)
+
+# The web build (scripts/web-build): Emscripten with the parser its optimiser needs, and node to
+# run the runner built for it (a node of another source, with its own npm, serves as well: see
+# need_node). Its tests drive Chromium through puppeteer-core (tests/web/, from npm by its lock
+# file).
+WEB_PACKAGES=(emscripten node-acorn)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
+
+# need_node: node and npm, from Debian where the machine has none.
+need_node() {
+    command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 && return 0
+    need_packages nodejs npm
+}
+# Debian's Emscripten finds acorn only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
