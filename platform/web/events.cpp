@@ -11,6 +11,9 @@
 // motion; a touch holds button 1 while it lasts. The game's pointer starts at the picture's
 // top left, as the place does.
 //
+// Motion between other events is summed in the queue, so that a frame's worth fits the mouse
+// device's buffer however often the browser reports it.
+//
 // The program is switched away while the page is hidden, the window has lost the focus, or the
 // player has left the pointer lock; it comes back when none of these holds any more (a click on
 // the canvas ends the last). As on the desktop, the keys and buttons held are let go first.
