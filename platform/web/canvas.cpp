@@ -6,8 +6,10 @@
 // device's pixel ratio, so the picture stays sharp on high-density screens.
 //
 // A flip returns at the next animation frame: the browser's retrace. Where animation frames
-// come faster than 60 a second, or before their rate is known, the flips follow a 60 Hz clock
-// of their own, as the play backend does where the display does not pace it.
+// come faster than about 65 a second, or before their rate is known, the flips follow a 60 Hz
+// clock of their own, as the play backend does where the display does not pace it: a flip
+// returns at the first animation frame of the clock's next tick (each frame belongs to the tick
+// nearest to it).
 #include <emscripten.h>
 
 #include <vector>
@@ -22,14 +24,11 @@ namespace {
 // How long a flip waits at most for an animation frame: a hidden page has none, and the game
 // must still hear of events.
 constexpr double FrameTimeoutMs = 100;
-// Animation frames at most this far apart (a display of up to about 65 Hz) pace the flips.
-constexpr double SlowestOwnPacingMs = 1000.0 / 65;
 
 struct Canvas {
     std::vector<uint8_t> rgba;  // the frame's picture
     std::vector<uint8_t> row;   // one row in RGB
     std::vector<uint8_t> output;  // a message box's picture in RGBA
-    RetracePacer pacer;         // never configured: always the 60 Hz clock
 };
 
 double LastWait = 0;
@@ -39,6 +38,8 @@ Canvas& State() {
     return canvas;
 }
 
+// The clock of animation frames: the gaps between the last ones tell whether the display's rate
+// is known and at most about 65 Hz, where each frame may flip.
 EM_JS(void, WebCanvasStart, (), {
     var web = Module.web;
     web.context = web.canvas.getContext("2d", { alpha: false });
@@ -49,6 +50,12 @@ EM_JS(void, WebCanvasStart, (), {
     web.fit = null;
     web.intervals = [];
     web.waiter = null;
+    web.slotMs = 1000 / 60;
+    web.lastSlot = -Infinity;
+    web.ownPacing = function() {
+        var gaps = web.intervals.slice().sort(function(a, b) { return a - b; });
+        return gaps.length < 11 || gaps[gaps.length >> 1] < 1000 / 65;
+    };
     web.tick = function(time) {
         if (web.ended) return;
         requestAnimationFrame(web.tick);
@@ -60,26 +67,28 @@ EM_JS(void, WebCanvasStart, (), {
             }
         }
         web.lastTick = time;
+        if (web.gridOrigin === undefined) web.gridOrigin = time;
         var waiter = web.waiter;
-        if (waiter && time >= waiter.earliest) waiter.wake();
+        if (!waiter) return;
+        if (waiter.present) {
+            var slot = Math.round((time - web.gridOrigin) / web.slotMs);
+            if (slot <= web.lastSlot && web.ownPacing()) return;
+            web.lastSlot = slot;
+        }
+        waiter.wake();
     };
     requestAnimationFrame(web.tick);
 });
 
-// The median gap between the last animation frames in ms; 0 while too few were seen.
-EM_JS(double, WebFrameInterval, (), {
-    var gaps = Module.web.intervals.slice().sort(function(a, b) { return a - b; });
-    return gaps.length < 11 ? 0 : gaps[gaps.length >> 1];
-});
-
-// Sleeps until woken by an animation frame or the timeout. An exit of the program during the
-// game's run that follows ends that run, and only that.
-EM_JS(void, WebWaitForFrame, (double earliest, double timeout), {
+// Sleeps until woken by an animation frame (for a flip, by the first one of the next slot of the
+// 60 Hz clock where the flips pace themselves) or the timeout. An exit of the program during
+// the game's run that follows ends that run, and only that.
+EM_JS(void, WebWaitForFrame, (int present, double timeout), {
     Asyncify.handleSleep(function(wakeUp) {
         var web = Module.web;
         var timer = 0;
         var waiter = {
-            earliest: earliest,
+            present: present !== 0,
             wake: function() {
                 if (web.waiter !== waiter) return;
                 web.waiter = null;
@@ -189,8 +198,8 @@ void ToRgba(const PresentedFrame& frame, std::vector<uint8_t>* rgba, std::vector
 
 void StartCanvas() { WebCanvasStart(); }
 
-void WaitForAnimationFrame(double earliestMs, double timeoutMs) {
-    WebWaitForFrame(earliestMs, timeoutMs);
+void WaitForAnimationFrame(double timeoutMs) {
+    WebWaitForFrame(0, timeoutMs);
     LastWait = NowMs();
 }
 
@@ -236,14 +245,8 @@ void BackendPresentFrame(const PresentedFrame& frame) {
         WebShowFrame(canvas.rgba.data(), frame.width, frame.height, scaling.to.x, scaling.to.y,
                      scaling.to.width, scaling.to.height, scaling.factor, scaling.linear);
     }
-    double interval = WebFrameInterval();
-    double earliest = 0;
-    if (interval == 0 || interval < SlowestOwnPacingMs) {
-        // The first animation frame near the clock's next tick: half a frame early at most.
-        int64_t due = canvas.pacer.AfterPresent(static_cast<int64_t>(NowMs() * 1000000.0));
-        earliest = static_cast<double>(due) / 1000000.0 - (interval > 0 ? interval / 2 : 2);
-    }
-    WaitForAnimationFrame(earliest, FrameTimeoutMs);
+    WebWaitForFrame(1, FrameTimeoutMs);
+    LastWait = NowMs();
 }
 
 // The picture is shown at the page's rate, 60 Hz at most.

@@ -360,7 +360,7 @@ void BackendPumpEvents() {
     StartWeb();
     if (WebEnded()) return;
     if (NowMs() - LastFrameWaitMs() > (SwitchedAway ? SwitchedAwayRunMs : LongestRunMs))
-        WaitForAnimationFrame(0, YieldTimeoutMs);
+        WaitForAnimationFrame(YieldTimeoutMs);
     PollPads();
     WebEvent event;
     while (NextWebEvent(&event)) DeliverToGame(event);

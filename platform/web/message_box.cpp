@@ -28,7 +28,7 @@ public:
         int32_t answer = 0;
         while (answer == 0) {
             if (stale || box.Look() != shown) Show();
-            WaitForAnimationFrame(0, LookTimeoutMs);
+            WaitForAnimationFrame(LookTimeoutMs);
             WebEvent event;
             while (answer == 0 && NextWebEvent(&event)) answer = Handle(event);
         }

@@ -22,9 +22,9 @@ bool WebEnded();
 // Milliseconds of the page's monotonic clock (performance.now()).
 double NowMs();
 
-// Lets the browser run until an animation frame that begins at earliestMs or later (0: the
-// next one), or timeoutMs at most: a hidden page has no animation frames.
-void WaitForAnimationFrame(double earliestMs, double timeoutMs);
+// Lets the browser run until the next animation frame, or timeoutMs at most: a hidden page has
+// no animation frames.
+void WaitForAnimationFrame(double timeoutMs);
 
 // When the last of those waits ended.
 double LastFrameWaitMs();
