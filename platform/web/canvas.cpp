@@ -153,6 +153,7 @@ EM_JS(void, WebShowFrame, (const uint8_t* rgba, int width, int height, int toX, 
     screen.imageSmoothingEnabled = linear !== 0;
     screen.imageSmoothingQuality = "low";
     screen.drawImage(source, toX, toY, toWidth, toHeight);
+    if (Module.onPicture) Module.onPicture();
     if (Module.onPresent) Module.onPresent(web.image);
 });
 
@@ -162,6 +163,7 @@ EM_JS(void, WebShowOutput, (const uint8_t* rgba, int width, int height), {
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)),
                               width, height);
     web.context.putImageData(image, 0, 0);
+    if (Module.onPicture) Module.onPicture();
 });
 
 // The frame as RGBA bytes, the game's 32-bit mode by a quicker way.

@@ -7,6 +7,8 @@
 //   exitCode   the program's exit status once it has ended, else null
 //   message    what the page says when the program cannot run, else null
 //   picture()  the last presented frame as RGBA bytes (800 x 600), or null before the first
+//   firstPictureMs  when the canvas first showed a picture (a box or a frame), in ms after the
+//              page began to load (performance.now()), else null
 // The page's address may hold sound=yes|no (answers the sound question without asking it)
 // and pointer=absolute (the pointer's place over the canvas steers; no pointer lock).
 (function () {
@@ -18,6 +20,7 @@
     boxes: [],
     exitCode: null,
     message: null,
+    firstPictureMs: null,
     picture: function () { return lastImage ? new Uint8ClampedArray(lastImage.data) : null; }
   };
   window.sternensturm = page;
@@ -109,6 +112,9 @@
       onRuntimeInitialized: function () {
         element('loading').hidden = true;
         setState('running');
+      },
+      onPicture: function () {
+        if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
       },
       onPresent: function (image) {
         lastImage = image;
