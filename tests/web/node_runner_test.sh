@@ -2,7 +2,8 @@
 # The runner built for node plays the native runner's game: for the same options and script
 # (the aimed script that clears waves, with sound and a switch away and back), the trace, the
 # sound and the captured frames are the same bytes. This is what shows that the web build's float
-# code and devices compute as the native ones do.
+# code and devices compute as the native ones do. And started in an empty folder it finds the pack
+# beside its script.
 # Usage: node_runner_test.sh NATIVE_RUNNER NODE_RUNNER_JS PACK SCRIPT OUT
 set -u
 native=$(realpath "$1")
@@ -36,5 +37,11 @@ done
 captures=$(ls "$out/native/frames" | wc -l)
 [ "$captures" -eq 16 ] || fail "$captures captures, not 16"
 diff -r "$out/native/frames" "$out/node/frames" >/dev/null || fail "the captures differ"
+# Started in an empty folder, the runner finds the pack beside its script, as the native runner
+# finds it beside its program.
+mkdir -p "$out/empty"
+(cd "$out/empty" && node "$runner" --frames 5 --pack-required --trace trace.jsonl) \
+    >"$out/empty.log" 2>&1 || fail "the node runner did not find the pack beside it: $(tail -2 "$out/empty.log")"
+[ -f "$(dirname "$runner")/shooter.pak" ] || fail "no pack beside the node runner"
 [ "$failed" -eq 0 ] || exit 1
 echo "node runner: trace, sound and $captures captures equal the native runner's"
