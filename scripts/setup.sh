@@ -31,6 +31,8 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 BUILD_PACKAGES+=(libpng-dev)
 # The install test checks the .desktop file with desktop-file-validate.
 BUILD_PACKAGES+=(desktop-file-utils)
+# The install test validates the AppStream metainfo; the man pages are read by groff.
+BUILD_PACKAGES+=(appstream groff-base)
 
 # The fuzz targets (fuzz/run): clang with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
