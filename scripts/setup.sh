@@ -46,6 +46,11 @@ BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
 # The play backend's window, input and audio (platform/sdl/).
 BUILD_PACKAGES+=(libsdl2-dev)
 
+# The Debian package (scripts/package-deb): the packaging tools and lintian, and what
+# debian/control builds with.
+DEB_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream groff-base)
+DEB_PACKAGES+=(cmake libpng-dev libsdl2-dev)
+
 # Memory checking of long autopilot runs (scripts/soak --valgrind).
 VALGRIND_PACKAGES=(valgrind)
 
