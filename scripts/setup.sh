@@ -31,6 +31,8 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev)
 BUILD_PACKAGES+=(libpng-dev)
 # The install test checks the .desktop file with desktop-file-validate.
 BUILD_PACKAGES+=(desktop-file-utils)
+# The install test validates the AppStream metainfo; the man pages are read by groff.
+BUILD_PACKAGES+=(appstream groff-base)
 
 # The fuzz targets (fuzz/run): clang with libFuzzer.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -43,6 +45,11 @@ BENCH_PACKAGES=(libbenchmark-dev libsdl2-dev pkg-config zlib1g-dev liblzma-dev)
 
 # The play backend's window, input and audio (platform/sdl/).
 BUILD_PACKAGES+=(libsdl2-dev)
+
+# The Debian package (scripts/package-deb): the packaging tools and lintian, and what
+# debian/control builds with.
+DEB_PACKAGES=(build-essential debhelper dpkg-dev fakeroot lintian appstream groff-base)
+DEB_PACKAGES+=(cmake libpng-dev libsdl2-dev)
 
 # Memory checking of long autopilot runs (scripts/soak --valgrind).
 VALGRIND_PACKAGES=(valgrind)

@@ -5,16 +5,42 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// Under node the program is its script, not node itself; a page has no folder of its own (its
+// pack is fetched into the working folder).
+EM_JS(char*, ScriptFolder, (), {
+    if (typeof process === 'undefined' || !process.argv || !process.argv[1]) return 0;
+    var folder = require('path').dirname(require('path').resolve(process.argv[1]));
+    var size = lengthBytesUTF8(folder) + 1;
+    var text = _malloc(size);
+    stringToUTF8(folder, text, size);
+    return text;
+});
+#endif
+
 // The program's folder, from /proc/self/exe; empty when it cannot be read.
 std::string ProgramFolder() {
+#ifdef __EMSCRIPTEN__
+    char* folder = ScriptFolder();
+    std::string found = folder ? folder : "";
+    std::free(folder);
+    return found;
+#else
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "";
     return program.parent_path().string();
+#endif
 }
 
 }  // namespace
@@ -22,12 +48,16 @@ std::string ProgramFolder() {
 std::vector<std::string> PackFolders() {
     std::vector<std::string> folders = {"."};
     std::string program = ProgramFolder();
+    // The web build is not installed: it has no data folder.
+    bool installed = std::string_view(SHOOTER_DATA_DIR) != "";
     if (!program.empty()) {
         folders.push_back(program);
-        folders.push_back(
-            (std::filesystem::path(program) / SHOOTER_PROGRAM_TO_DATA).lexically_normal().string());
+        if (installed)
+            folders.push_back((std::filesystem::path(program) / SHOOTER_PROGRAM_TO_DATA)
+                                  .lexically_normal()
+                                  .string());
     }
-    folders.push_back(SHOOTER_DATA_DIR);
+    if (installed) folders.push_back(SHOOTER_DATA_DIR);
     std::vector<std::string> distinct;
     for (const std::string& folder : folders) {
         std::string plain =

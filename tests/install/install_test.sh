@@ -9,10 +9,14 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/sternensturm libexec/sternensturm/shooter share/sternensturm/shooter.pak \
-            share/applications/sternensturm.desktop; do
+            share/applications/sternensturm.desktop libexec/sternensturm/shooter-headless \
+            bin/paktool bin/make-assets share/man/man6/sternensturm.6 share/man/man1/paktool.1 \
+            share/man/man1/make-assets.1; do
     [ -f "$prefix/$file" ] || fail "$file is missing"
 done
-[ -x "$prefix/bin/sternensturm" ] || fail "the launcher is not executable"
+for program in bin/sternensturm bin/paktool bin/make-assets; do
+    [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
 cmp -s "$build/shooter.pak" "$prefix/share/sternensturm/shooter.pak" || fail "the pack differs"
 for size in 32 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/sternensturm.png
@@ -32,6 +36,18 @@ grep -qx "StartupWMClass=sternensturm" "$desktop" || fail "StartupWMClass does n
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "the .desktop file does not validate"
 fi
+# The metainfo, under its id, validates as a file and together with the .desktop file it names.
+set -- "$prefix"/share/metainfo/*.metainfo.xml
+[ $# -eq 1 ] && [ -f "$1" ] || fail "there is not one metainfo file: $*"
+grep -q "<id>$(basename "$1" .metainfo.xml)</id>" "$1" || fail "the metainfo is not named after its id"
+grep -q '<launchable type="desktop-id">sternensturm.desktop</launchable>' "$1" ||
+    fail "the metainfo does not name the .desktop file"
+appstreamcli validate --no-net "$1" || fail "the metainfo does not validate"
+# validate-tree looks for usr/share under the tree's root.
+tree=$prefix/tree
+mkdir -p "$tree/usr"
+ln -s "$prefix/share" "$tree/usr/share"
+appstreamcli validate-tree --no-net "$tree" || fail "the installed tree does not validate"
 
 # The stand-in prints its folder and arguments; the launcher must start it beside the pack.
 cat >"$prefix/libexec/sternensturm/shooter" <<'STANDIN'

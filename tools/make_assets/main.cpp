@@ -2,7 +2,7 @@
 // pack, in the order the game loads them. The same bytes on every build and machine.
 //
 //   make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG] [--pictures DIR]
-//               [--report] [--icon PNG [--icon-size N]]
+//               [--report] [--icon PNG [--icon-size N]] [--help]
 //
 // Exit status 0 on success, 1 if a file cannot be written (each named on standard error with
 // the reason; the others are written all the same), 2 on wrong usage.
@@ -25,7 +25,7 @@ namespace {
 
 const char Usage[] =
     "usage: make-assets [PACK] [--extract DIR] [--contact-sheet PNG] [--mockup PNG]\n"
-    "                   [--pictures DIR] [--report] [--icon PNG [--icon-size N]]\n"
+    "                   [--pictures DIR] [--report] [--icon PNG [--icon-size N]] [--help]\n"
     "  PACK               write the data pack (for example shooter.pak)\n"
     "  --extract DIR      write the entries as DIR/01.bmp ... DIR/18.wav\n"
     "  --contact-sheet F  write a PNG of all pictures\n"
@@ -33,6 +33,7 @@ const char Usage[] =
     "  --pictures DIR     write each picture as the game shows it, DIR/NN.png\n"
     "  --report           list the entries with their sizes, formats and sound levels\n"
     "  --icon F           write the desktop icon as a PNG (--icon-size pixels, default 64)\n"
+    "  --help             show this help and end\n"
     "exit status: 0 all written, 1 a file could not be written, 2 wrong usage\n";
 
 // Makes the folder if missing; false, with a line on standard error, when it cannot be.

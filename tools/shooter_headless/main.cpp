@@ -1,7 +1,7 @@
 // shooter-headless: the game exactly as shooter runs it, on the headless backend, with the
 // runner's options for reproducible, scripted runs, the autopilot and memory figures (see
-// README.md). Frames here are passes of the game's loops (platform/headless/headless.h), so a
-// pass made while the program is switched away counts too.
+// docs/headless-runner.md). Frames here are passes of the game's loops
+// (platform/headless/headless.h), so a pass made while the program is switched away counts too.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
