@@ -1,7 +1,8 @@
-// What lasts between runs: the high score and the window choice, kept in one small text file
-// of the user's ("highscore N", "window fullscreen|window", one a line). Nothing is read or
-// written until the program names the file; until then the getters answer the defaults and the
-// keepers keep nothing.
+// What lasts between runs: the high score and the window choice, kept as one small text
+// ("highscore N", "window fullscreen|window", one a line) in a file of the user's, or in the
+// browser's storage on the web (platform/soft/record_store.h). Nothing is read or written until
+// the program names the file; until then the getters answer the defaults and the keepers keep
+// nothing.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
-#include "platform/sdl/presentation.h"
+#include "platform/soft/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/soft/display.h"
 #include "platform/soft/latin1.h"

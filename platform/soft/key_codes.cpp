@@ -4,6 +4,8 @@
 
 #include "platform/dinput.h"
 
+#include <string_view>
+
 namespace {
 
 struct UsageKey {
@@ -43,6 +45,36 @@ const UsageKey UsageKeys[] = {
     {0xE4, DIK_RCONTROL}, {0xE5, DIK_RSHIFT}, {0xE6, DIK_RMENU}, {0xE7, DIK_RWIN},
 };
 
+struct NamedUsage {
+    std::string_view name;
+    uint16_t usage;
+};
+
+// The browsers' names of the keys that have a usage above; letters and digits are made from
+// their names.
+const NamedUsage NamedUsages[] = {
+    {"Enter", 0x28}, {"Escape", 0x29}, {"Backspace", 0x2A}, {"Tab", 0x2B}, {"Space", 0x2C},
+    {"Minus", 0x2D}, {"Equal", 0x2E}, {"BracketLeft", 0x2F}, {"BracketRight", 0x30},
+    {"Backslash", 0x31}, {"IntlHash", 0x32}, {"Semicolon", 0x33}, {"Quote", 0x34},
+    {"Backquote", 0x35}, {"Comma", 0x36}, {"Period", 0x37}, {"Slash", 0x38}, {"CapsLock", 0x39},
+    {"F1", 0x3A}, {"F2", 0x3B}, {"F3", 0x3C}, {"F4", 0x3D}, {"F5", 0x3E}, {"F6", 0x3F},
+    {"F7", 0x40}, {"F8", 0x41}, {"F9", 0x42}, {"F10", 0x43}, {"F11", 0x44}, {"F12", 0x45},
+    {"PrintScreen", 0x46}, {"ScrollLock", 0x47}, {"Pause", 0x48}, {"Insert", 0x49},
+    {"Home", 0x4A}, {"PageUp", 0x4B}, {"Delete", 0x4C}, {"End", 0x4D}, {"PageDown", 0x4E},
+    {"ArrowRight", 0x4F}, {"ArrowLeft", 0x50}, {"ArrowDown", 0x51}, {"ArrowUp", 0x52},
+    {"NumLock", 0x53}, {"NumpadDivide", 0x54}, {"NumpadMultiply", 0x55},
+    {"NumpadSubtract", 0x56}, {"NumpadAdd", 0x57}, {"NumpadEnter", 0x58}, {"Numpad1", 0x59},
+    {"Numpad2", 0x5A}, {"Numpad3", 0x5B}, {"Numpad4", 0x5C}, {"Numpad5", 0x5D},
+    {"Numpad6", 0x5E}, {"Numpad7", 0x5F}, {"Numpad8", 0x60}, {"Numpad9", 0x61},
+    {"Numpad0", 0x62}, {"NumpadDecimal", 0x63}, {"IntlBackslash", 0x64}, {"ContextMenu", 0x65},
+    {"Power", 0x66}, {"NumpadEqual", 0x67}, {"F13", 0x68}, {"F14", 0x69}, {"F15", 0x6A},
+    {"AudioVolumeMute", 0x7F}, {"AudioVolumeUp", 0x80}, {"AudioVolumeDown", 0x81},
+    {"NumpadComma", 0x85}, {"IntlRo", 0x87}, {"KanaMode", 0x88}, {"IntlYen", 0x89},
+    {"Convert", 0x8A}, {"NonConvert", 0x8B},
+    {"ControlLeft", 0xE0}, {"ShiftLeft", 0xE1}, {"AltLeft", 0xE2}, {"MetaLeft", 0xE3},
+    {"ControlRight", 0xE4}, {"ShiftRight", 0xE5}, {"AltRight", 0xE6}, {"MetaRight", 0xE7},
+};
+
 struct ScanVirtualKey {
     uint8_t scanCode;
     uint8_t virtualKey;
@@ -70,6 +102,17 @@ const uint8_t LetterRows[] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, D
 uint8_t DikFromUsbHidUsage(uint32_t usage) {
     for (const UsageKey& key : UsageKeys)
         if (key.usage == usage) return key.scanCode;
+    return 0;
+}
+
+uint32_t UsbHidUsageFromKeyName(std::string_view name) {
+    // "KeyA" to "KeyZ" are 0x04 to 0x1D; "Digit1" to "Digit9" and "Digit0" are 0x1E to 0x27.
+    if (name.size() == 4 && name.starts_with("Key") && name[3] >= 'A' && name[3] <= 'Z')
+        return 0x04 + static_cast<uint32_t>(name[3] - 'A');
+    if (name.size() == 6 && name.starts_with("Digit") && name[5] >= '0' && name[5] <= '9')
+        return name[5] == '0' ? 0x27 : 0x1E + static_cast<uint32_t>(name[5] - '1');
+    for (const NamedUsage& key : NamedUsages)
+        if (key.name == name) return key.usage;
     return 0;
 }
 

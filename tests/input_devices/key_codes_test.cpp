@@ -23,6 +23,30 @@ TEST(KeyCodes, DesktopKeysBecomeScanCodes) {
         EXPECT_EQ(DikFromUsbHidUsage(c.usage), c.scanCode) << std::hex << c.usage;
 }
 
+// The browsers' names reach the same scan codes as the desktop's usages.
+TEST(KeyCodes, BrowserKeyNamesBecomeScanCodes) {
+    struct Case {
+        const char* name;
+        uint8_t scanCode;
+    };
+    const Case cases[] = {
+        {"KeyA", DIK_A},           {"KeyZ", DIK_Z},           {"KeyW", DIK_W},
+        {"Digit1", DIK_1},         {"Digit9", DIK_9},         {"Digit0", DIK_0},
+        {"Enter", DIK_RETURN},     {"NumpadEnter", DIK_NUMPADENTER}, {"Escape", DIK_ESCAPE},
+        {"Space", DIK_SPACE},      {"Tab", DIK_TAB},          {"ArrowLeft", DIK_LEFT},
+        {"ArrowRight", DIK_RIGHT}, {"ArrowUp", DIK_UP},       {"ArrowDown", DIK_DOWN},
+        {"ControlLeft", DIK_LCONTROL}, {"ShiftLeft", DIK_LSHIFT}, {"AltLeft", DIK_LMENU},
+        {"AltRight", DIK_RMENU},   {"MetaLeft", DIK_LWIN},    {"KeyP", DIK_P},
+        {"Pause", DIK_PAUSE},      {"F11", DIK_F11},          {"F12", DIK_F12},
+        {"IntlBackslash", DIK_OEM_102}, {"IntlHash", DIK_BACKSLASH}, {"Numpad0", DIK_NUMPAD0},
+        {"", 0},                   {"Key", 0},                {"Keya", 0},
+        {"KeyAA", 0},              {"Digit", 0},              {"Digit10", 0},
+        {"Fn", 0},                 {"Unidentified", 0},       {"enter", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DikFromUsbHidUsage(UsbHidUsageFromKeyName(c.name)), c.scanCode) << c.name;
+}
+
 TEST(KeyCodes, ScanCodesGiveTheVirtualKeysOfKeyMessages) {
     struct Case {
         uint8_t scanCode;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sdl/presentation.h"
+#include "platform/soft/presentation.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "platform/dinput.h"
 #include "platform/library.h"
 #include "platform/record.h"
-#include "platform/sdl/presentation.h"
+#include "platform/soft/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/soft/keyboard_device.h"
 #include "platform/soft/message_box_screen.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/presentation.h"
+#include "platform/soft/presentation.h"
 #include "platform/soft/latin1.h"
 #include "platform/soft/message_box_screen.h"
 #include "platform/window.h"

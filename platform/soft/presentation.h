@@ -1,5 +1,5 @@
-// The parts of the play backend's presentation that need no SDL: how large a window opens, where
-// the picture lies in it and by which steps it is scaled there, and how long a flip waits for its
+// The presentation that the play and web backends share: how large a window opens, where the
+// picture lies in it and by which steps it is scaled there, and how long a flip waits for its
 // retrace when the display does not pace it.
 #pragma once
 

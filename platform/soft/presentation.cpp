@@ -1,4 +1,4 @@
-#include "platform/sdl/presentation.h"
+#include "platform/soft/presentation.h"
 
 #include <algorithm>
 

@@ -1,0 +1,31 @@
+// shooter for the web: the game in its page (index.html). The page's loader writes the data
+// pack into the program's own files before the start and hands the choices of the page's
+// address over as options: "--sound yes|no" answers the sound question without asking it.
+// The record lasts in the browser's storage; full screen is the page's only where the player
+// chose it last time.
+#include <cstring>
+#include <string>
+
+#include "game/startup.h"
+#include "platform/record.h"
+#include "platform/soft/pack_search.h"
+#include "platform/web/backend.h"
+#include "platform/window.h"
+
+int main(int argc, char** argv) {
+    StartOptions start;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--sound") != 0) continue;
+        if (std::strcmp(argv[i + 1], "yes") == 0) start.soundAnswer = IDYES;
+        if (std::strcmp(argv[i + 1], "no") == 0) start.soundAnswer = IDNO;
+    }
+    start.packPath = PackFileName;
+    start.packRequired = true;
+    start.damagedEntries = ReportDamagedEntries;
+    SetStartOptions(start);
+    std::string record = DefaultRecordPath();
+    bool recorded = WebRecordStored(record);
+    UseRecordFile(record);
+    WebFullScreenAtFirstGesture(recorded && RecordedWindowChoice() == WindowChoice::FullScreen);
+    GameMain();
+}
