@@ -57,6 +57,7 @@ public:
     BoxRect Panel() const;
     int32_t ButtonCount() const { return static_cast<int32_t>(labels.size()); }
     BoxRect Button(int32_t index) const;
+    const std::string& Label(int32_t index) const { return labels[static_cast<size_t>(index)]; }
     // The button at an output pixel, -1 for none.
     int32_t ButtonAt(int32_t x, int32_t y) const;
     // The text as it is shown, one entry a line.

@@ -4,6 +4,8 @@
 // caption as its title, the pointer is shown and free however the game held the mouse, and the
 // game's sound is not pulled; afterwards all of that is as it was. Keys, hover and clicks act
 // as in the play backend's box (platform/sdl/message_box.cpp).
+#include <emscripten.h>
+
 #include <string>
 #include <vector>
 
@@ -17,12 +19,32 @@
 
 namespace {
 
+// The page hears where the box lies (its buttons in the page's pixels), so that it can tell
+// what is asked; null once the box is answered.
+EM_JS(void, WebBoxLaidOut, (const char* caption, const char* text, int count,
+                            const char* const* labels, const int32_t* rects), {
+    if (!Module.onBox) return;
+    var canvas = Module.web.canvas;
+    var place = canvas.getBoundingClientRect();
+    var scale = canvas.width > 0 ? place.width / canvas.width : 1;
+    var buttons = [];
+    for (var i = 0; i < count; ++i) {
+        var r = (rects >> 2) + 4 * i;
+        buttons.push({ label: UTF8ToString(HEAP32[(labels >> 2) + i]),
+                       x: place.left + HEAP32[r] * scale, y: place.top + HEAP32[r + 1] * scale,
+                       width: HEAP32[r + 2] * scale, height: HEAP32[r + 3] * scale });
+    }
+    Module.onBox({ caption: UTF8ToString(caption), text: UTF8ToString(text), buttons: buttons });
+});
+EM_JS(void, WebBoxAnswered, (), { if (Module.onBox) Module.onBox(null); });
+
 // How long the loop waits for an animation frame at most (a hidden page has none).
 constexpr double LookTimeoutMs = 100;
 
 class BoxLoop {
 public:
-    explicit BoxLoop(MessageBoxScreen& screen) : box(screen) {}
+    BoxLoop(MessageBoxScreen& screen, const char* caption, const char* text)
+        : box(screen), caption(caption), text(text) {}
 
     int32_t Run() {
         int32_t answer = 0;
@@ -56,6 +78,16 @@ private:
         ShowCanvasPicture(pixels.data(), width, height);
         shown = box.Look();
         stale = false;
+        std::vector<std::string> labels;
+        std::vector<const char*> names;
+        std::vector<int32_t> rects;
+        for (int32_t i = 0; i < box.ButtonCount(); ++i) labels.push_back(Latin1ToUtf8(box.Label(i).c_str()));
+        for (int32_t i = 0; i < box.ButtonCount(); ++i) {
+            BoxRect at = box.Button(i);
+            names.push_back(labels[static_cast<size_t>(i)].c_str());
+            rects.insert(rects.end(), {at.x, at.y, at.width, at.height});
+        }
+        WebBoxLaidOut(caption, text, box.ButtonCount(), names.data(), rects.data());
     }
 
     int32_t Handle(const WebEvent& event) {
@@ -93,6 +125,8 @@ private:
     }
 
     MessageBoxScreen& box;
+    const char* caption;  // UTF-8, as the program gave them
+    const char* text;
     std::vector<uint32_t> pixels;
     std::vector<WebEvent> releases;
     std::vector<std::string> keysDown;  // pressed while the box is up: their releases are its
@@ -109,7 +143,8 @@ int32_t BackendMessageBox(const char* caption, const char* text, uint32_t button
     MessageBoxScreen box(Utf8ToLatin1(caption), Utf8ToLatin1(text), buttons);
     bool audio = SuspendAudioOutput();
     EnterBoxPage(caption);
-    int32_t answer = BoxLoop(box).Run();
+    int32_t answer = BoxLoop(box, caption, text).Run();
+    WebBoxAnswered();
     LeaveBoxPage();
     if (audio) ResumeAudioOutput();
     return answer;

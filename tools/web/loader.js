@@ -7,6 +7,10 @@
 //   exitCode   the program's exit status once it has ended, else null
 //   message    what the page says when the program cannot run, else null
 //   picture()  the last presented frame as RGBA bytes (800 x 600), or null before the first
+//   audioState()  the sound's state: "running" once the click that answered the sound question
+//              has started it, "suspended" before, null without Web Audio
+//   box        while a message box is up: { caption, text, buttons: [{ label, x, y, width,
+//              height }] } with the buttons in the page's pixels; else null
 //   firstPictureMs  when the canvas first showed a picture (a box or a frame), in ms after the
 //              page began to load (performance.now()), else null
 // The page's address may hold sound=yes|no (answers the sound question without asking it)
@@ -20,6 +24,11 @@
     boxes: [],
     exitCode: null,
     message: null,
+    box: null,
+    audioState: function () {
+      var web = window.Module && window.Module.web;
+      return web && web.audioContext ? web.audioContext.state : null;
+    },
     firstPictureMs: null,
     picture: function () { return lastImage ? new Uint8ClampedArray(lastImage.data) : null; }
   };
@@ -116,6 +125,7 @@
       onPicture: function () {
         if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
       },
+      onBox: function (box) { page.box = box; },
       onPresent: function (image) {
         lastImage = image;
         page.frames += 1;
