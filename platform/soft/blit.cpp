@@ -27,14 +27,6 @@ namespace {
 constexpr int32_t PartBytes = 64;
 constexpr int32_t PartPixels32 = PartBytes / 4;
 
-// Marks the parts that the set bits of written (up to 16 pixels from pixel first of the row)
-// fall in: at most two, the second one possibly the spare byte.
-inline void MarkWritten32(uint8_t* marks, int32_t first, uint32_t written) {
-    uint32_t spread = written << (first % PartPixels32);
-    marks[first / PartPixels32] |= static_cast<uint8_t>((spread & 0xFFFF) != 0);
-    marks[first / PartPixels32 + 1] |= static_cast<uint8_t>((spread >> 16) != 0);
-}
-
 using KeyedRows32 = void (*)(uint8_t* dest, int32_t destPitch, const uint8_t* source,
                              int32_t sourcePitch, int32_t width, int32_t height,
                              uint32_t colorBits, uint32_t key, uint8_t* marks,
@@ -56,6 +48,14 @@ void KeyedRows32Plain(uint8_t* dest, int32_t destPitch, const uint8_t* source,
 }
 
 #ifdef SHOOTER_X86_VECTORS
+
+// Marks the parts that the set bits of written (up to 16 pixels from pixel first of the row)
+// fall in: at most two, the second one possibly the spare byte.
+inline void MarkWritten32(uint8_t* marks, int32_t first, uint32_t written) {
+    uint32_t spread = written << (first % PartPixels32);
+    marks[first / PartPixels32] |= static_cast<uint8_t>((spread & 0xFFFF) != 0);
+    marks[first / PartPixels32 + 1] |= static_cast<uint8_t>((spread >> 16) != 0);
+}
 
 __attribute__((target("avx2"))) void KeyedRows32Avx2(uint8_t* dest, int32_t destPitch,
                                                      const uint8_t* source,
