@@ -1,16 +1,12 @@
 // The play backend's gamepads: every game controller that SDL knows, there at the start or
-// plugged in later, stands in for the mouse (platform/soft/steering.h). The left stick or the
-// d-pad steer, A holds button 1, B button 2, X or either trigger button 3; Start pauses and
-// Back is Escape.
+// plugged in later, stands in for the mouse (platform/soft/steering.h says how): its buttons,
+// triggers and left stick are handed on by their standard names.
 #include <algorithm>
 #include <vector>
 
-#include "platform/dinput.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/pause.h"
 #include "platform/soft/steering.h"
-#include "platform/soft/window_system.h"
 
 namespace {
 
@@ -48,22 +44,25 @@ void Close(SDL_JoystickID id) {
     ReleasePads();
 }
 
-void Button(const SDL_ControllerButtonEvent& event) {
-    bool down = event.state == SDL_PRESSED;
-    switch (event.button) {
-    case SDL_CONTROLLER_BUTTON_A: DeliverMouseButton(1, down, HeldByPad); break;
-    case SDL_CONTROLLER_BUTTON_B: DeliverMouseButton(2, down, HeldByPad); break;
-    case SDL_CONTROLLER_BUTTON_X: DeliverMouseButton(3, down, HeldByPad); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: PadDirectionHeld(PadDirection::Left, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: PadDirectionHeld(PadDirection::Right, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: PadDirectionHeld(PadDirection::Up, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: PadDirectionHeld(PadDirection::Down, down); break;
-    case SDL_CONTROLLER_BUTTON_START:
-        if (down) TogglePause();
-        break;
-    case SDL_CONTROLLER_BUTTON_BACK: DeliverKey(DIK_ESCAPE, down); break;
-    default: break;
+// SDL's buttons as the pad's controls; null for those the game does not hear of.
+bool ControlOf(Uint8 button, PadControl* control) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: *control = PadControl::A; return true;
+    case SDL_CONTROLLER_BUTTON_B: *control = PadControl::B; return true;
+    case SDL_CONTROLLER_BUTTON_X: *control = PadControl::X; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *control = PadControl::DpadLeft; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *control = PadControl::DpadRight; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: *control = PadControl::DpadUp; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *control = PadControl::DpadDown; return true;
+    case SDL_CONTROLLER_BUTTON_START: *control = PadControl::Start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: *control = PadControl::Back; return true;
+    default: return false;
     }
+}
+
+void Button(const SDL_ControllerButtonEvent& event) {
+    PadControl control;
+    if (ControlOf(event.button, &control)) PadControlChanged(control, event.state == SDL_PRESSED);
 }
 
 void Axis(const SDL_ControllerAxisEvent& event) {
@@ -77,12 +76,8 @@ void Axis(const SDL_ControllerAxisEvent& event) {
         pads.stickY = event.value;
         PadStick(pads.stickX, pads.stickY);
         break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-        DeliverMouseButton(3, event.value > TriggerPressed, HeldByLeftTrigger);
-        break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-        DeliverMouseButton(3, event.value > TriggerPressed, HeldByRightTrigger);
-        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: PadTriggerHeld(false, event.value > TriggerPressed); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: PadTriggerHeld(true, event.value > TriggerPressed); break;
     default: break;
     }
 }

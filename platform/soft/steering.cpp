@@ -100,14 +100,25 @@ void SteeringKey(uint8_t scanCode, bool down) {
     }
 }
 
-void PadDirectionHeld(PadDirection direction, bool down) {
+void PadControlChanged(PadControl control, bool down) {
     Steering& s = State();
-    switch (direction) {
-    case PadDirection::Left: Hold(&s.x.negative, ByPad, down); break;
-    case PadDirection::Right: Hold(&s.x.positive, ByPad, down); break;
-    case PadDirection::Up: Hold(&s.y.negative, ByPad, down); break;
-    case PadDirection::Down: Hold(&s.y.positive, ByPad, down); break;
+    switch (control) {
+    case PadControl::A: DeliverMouseButton(1, down, HeldByPad); break;
+    case PadControl::B: DeliverMouseButton(2, down, HeldByPad); break;
+    case PadControl::X: DeliverMouseButton(3, down, HeldByPad); break;
+    case PadControl::DpadLeft: Hold(&s.x.negative, ByPad, down); break;
+    case PadControl::DpadRight: Hold(&s.x.positive, ByPad, down); break;
+    case PadControl::DpadUp: Hold(&s.y.negative, ByPad, down); break;
+    case PadControl::DpadDown: Hold(&s.y.positive, ByPad, down); break;
+    case PadControl::Start:
+        if (down) TogglePause();
+        break;
+    case PadControl::Back: DeliverKey(DIK_ESCAPE, down); break;
     }
+}
+
+void PadTriggerHeld(bool right, bool held) {
+    DeliverMouseButton(3, held, right ? HeldByRightTrigger : HeldByLeftTrigger);
 }
 
 void PadStick(int32_t x, int32_t y) {
@@ -116,9 +127,11 @@ void PadStick(int32_t x, int32_t y) {
 }
 
 void PadReleased() {
-    for (PadDirection d : {PadDirection::Left, PadDirection::Right, PadDirection::Up,
-                           PadDirection::Down})
-        PadDirectionHeld(d, false);
+    Steering& s = State();
+    for (Axis* axis : {&s.x, &s.y}) {
+        Hold(&axis->negative, ByPad, false);
+        Hold(&axis->positive, ByPad, false);
+    }
     PadStick(0, 0);
     for (int32_t button = 1; button <= 3; ++button)
         for (ButtonHolder holder : {HeldByPad, HeldByLeftTrigger, HeldByRightTrigger})

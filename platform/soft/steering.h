@@ -4,9 +4,10 @@
 //
 // Keys: the arrows and W, A, S, D move the pointer, starting slowly and speeding up to cross the
 // screen's width in about a second; Left Ctrl holds button 1, Left Shift button 2; P and Pause
-// pause (platform/soft/pause.h). The keys still reach the keyboard as every key does. The
-// gamepad's d-pad moves as the arrows do, its left stick at a speed that follows how far it is
-// pushed. Motion is made once a flip, for the time since the last one on the millisecond clock.
+// pause (platform/soft/pause.h). The keys still reach the keyboard as every key does. On a
+// gamepad the d-pad moves as the arrows do, the left stick at a speed that follows how far it
+// is pushed; A, B and X or either trigger hold buttons 1, 2 and 3, Start pauses, Back is
+// Escape. Motion is made once a flip, for the time since the last one on the millisecond clock.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,15 @@
 // A key went down or up (the window system tells every change).
 void SteeringKey(uint8_t scanCode, bool down);
 
-enum class PadDirection { Left, Right, Up, Down };
+// The gamepad's controls, by their names on a standard pad; each backend names its own so.
+enum class PadControl { A, B, X, DpadLeft, DpadRight, DpadUp, DpadDown, Start, Back };
 
-// The gamepad's d-pad.
-void PadDirectionHeld(PadDirection direction, bool down);
+// A control went down or up: A holds button 1, B button 2, X button 3, the d-pad steers as the
+// arrows do, Start pauses and Back is Escape.
+void PadControlChanged(PadControl control, bool down);
+
+// The left or the right trigger went past half its travel (held) or back: it holds button 3.
+void PadTriggerHeld(bool right, bool held);
 
 // The left stick, each axis -32768 (left, up) to 32767; a push within the dead zone is none.
 void PadStick(int32_t x, int32_t y);

@@ -1,14 +1,10 @@
 // The web backend's gamepads: every pad of the Gamepad API with the standard mapping, looked at
-// at each pump, stands in for the mouse with the play backend's controls
-// (platform/sdl/gamepad.cpp): the left stick or the d-pad steer, A holds button 1, B button 2,
-// X or either trigger button 3; Start pauses and Back is Escape. Browsers show a pad to the
+// at each pump, stands in for the mouse (platform/soft/steering.h says how): its buttons,
+// triggers and left stick are handed on by their standard names. Browsers show a pad to the
 // page only after one of its buttons was pressed there.
 #include <emscripten.h>
 
-#include "platform/dinput.h"
-#include "platform/soft/pause.h"
 #include "platform/soft/steering.h"
-#include "platform/soft/window_system.h"
 #include "platform/web/web.h"
 
 namespace {
@@ -77,17 +73,15 @@ EM_JS(void, WebPollPads, (), {
 
 void Button(int32_t button, bool down) {
     switch (button) {
-    case PadA: DeliverMouseButton(1, down, HeldByPad); break;
-    case PadB: DeliverMouseButton(2, down, HeldByPad); break;
-    case PadX: DeliverMouseButton(3, down, HeldByPad); break;
-    case PadLeft: PadDirectionHeld(PadDirection::Left, down); break;
-    case PadRight: PadDirectionHeld(PadDirection::Right, down); break;
-    case PadUp: PadDirectionHeld(PadDirection::Up, down); break;
-    case PadDown: PadDirectionHeld(PadDirection::Down, down); break;
-    case PadStart:
-        if (down) TogglePause();
-        break;
-    case PadBack: DeliverKey(DIK_ESCAPE, down); break;
+    case PadA: PadControlChanged(PadControl::A, down); break;
+    case PadB: PadControlChanged(PadControl::B, down); break;
+    case PadX: PadControlChanged(PadControl::X, down); break;
+    case PadLeft: PadControlChanged(PadControl::DpadLeft, down); break;
+    case PadRight: PadControlChanged(PadControl::DpadRight, down); break;
+    case PadUp: PadControlChanged(PadControl::DpadUp, down); break;
+    case PadDown: PadControlChanged(PadControl::DpadDown, down); break;
+    case PadStart: PadControlChanged(PadControl::Start, down); break;
+    case PadBack: PadControlChanged(PadControl::Back, down); break;
     default: break;
     }
 }
@@ -103,9 +97,7 @@ bool DeliverPadEvent(const WebEvent& event) {
         (event.b == 0 ? StickX : StickY) = event.c;
         PadStick(StickX, StickY);
         return true;
-    case WebEventKind::PadTrigger:
-        DeliverMouseButton(3, event.c != 0, event.b == 0 ? HeldByLeftTrigger : HeldByRightTrigger);
-        return true;
+    case WebEventKind::PadTrigger: PadTriggerHeld(event.b != 0, event.c != 0); return true;
     case WebEventKind::PadGone: ReleasePads(); return true;
     default: return false;
     }
