@@ -164,6 +164,11 @@ private:
         switch (event.type) {
         case SDL_WINDOWEVENT: return HandleWindow(event.window);
         case SDL_KEYDOWN: {
+            // Alt+Return and F11 switch the window here too, and are not the box's Return.
+            if (ToggleWindowOnKey(event.key)) {
+                stale = true;
+                return 0;
+            }
             keysDown.push_back(event.key.keysym.scancode);
             BoxKey key;
             if (!event.key.repeat && KeyOf(event.key.keysym, &key)) return box.KeyDown(key);

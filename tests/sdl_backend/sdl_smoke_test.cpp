@@ -1074,6 +1074,17 @@ TEST_F(SdlBackend, MessageBoxesAnswerKeysAndClicksInTheGamesWindow) {
     }
 }
 
+// Alt+Return at a box switches the window, as at any other time, and is not the box's Return.
+TEST_F(SdlBackend, AltReturnAtABoxSwitchesTheWindowAndAnswersNothing) {
+    BoxPlayer player;
+    player.steps = {[] {
+        SdlPushKey(SdlReturn, true, true);
+        SdlPushKey(SdlReturn, false, true);
+    }, [] { Tap(SdlEscape); }};
+    EXPECT_EQ(PlayBox(player, "Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO), IDNO);
+    EXPECT_TRUE(SdlWindowed());
+}
+
 // Over the game: its last picture dimmed, and afterwards the window as the program had it.
 TEST_F(SdlBackend, AMessageBoxShowsOverTheLastPictureDimmed) {
     OpenScreen(32);
