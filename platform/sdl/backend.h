@@ -30,9 +30,6 @@ bool PadsReady();
 // Takes a gamepad event (a pad plugged in or out, a button, an axis); false for any other.
 bool DeliverPadEvent(const SDL_Event& event);
 
-// Every pad control let go, as when the program loses the focus (SDL then stops telling).
-void ReleasePads();
-
 // Closes the pads that are open (process exit).
 void ClosePads();
 

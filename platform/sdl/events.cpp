@@ -9,6 +9,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
 #include "platform/soft/key_codes.h"
+#include "platform/soft/steering.h"
 #include "platform/soft/window_system.h"
 
 namespace {
@@ -25,7 +26,7 @@ void DeliverWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocusChange(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        ReleasePads();
+        PadReleased();  // SDL tells nothing of the pads while the program is in the background
         DeliverFocusChange(false);
         break;
     case SDL_WINDOWEVENT_CLOSE: DeliverCloseRequest(); break;

@@ -13,35 +13,24 @@ namespace {
 // A trigger counts as pressed beyond half its travel.
 constexpr Sint16 TriggerPressed = 16384;
 
-struct Pads {
-    std::vector<SDL_GameController*> open;
-    int32_t stickX = 0;
-    int32_t stickY = 0;
-};
-
-Pads& State() {
-    static Pads pads;
-    return pads;
-}
+std::vector<SDL_GameController*> OpenPads;
 
 void Open(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (!pad) return;
-    std::vector<SDL_GameController*>& open = State().open;
     // SDL announces a pad that was there at the start once more when it opens it.
-    if (std::find(open.begin(), open.end(), pad) != open.end())
+    if (std::find(OpenPads.begin(), OpenPads.end(), pad) != OpenPads.end())
         SDL_GameControllerClose(pad);
     else
-        open.push_back(pad);
+        OpenPads.push_back(pad);
 }
 
 void Close(SDL_JoystickID id) {
-    std::vector<SDL_GameController*>& open = State().open;
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
-    if (!pad || std::erase(open, pad) == 0) return;
+    if (!pad || std::erase(OpenPads, pad) == 0) return;
     SDL_GameControllerClose(pad);
-    ReleasePads();
+    PadReleased();
 }
 
 // SDL's buttons as the pad's controls; null for those the game does not hear of.
@@ -66,16 +55,9 @@ void Button(const SDL_ControllerButtonEvent& event) {
 }
 
 void Axis(const SDL_ControllerAxisEvent& event) {
-    Pads& pads = State();
     switch (event.axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX:
-        pads.stickX = event.value;
-        PadStick(pads.stickX, pads.stickY);
-        break;
-    case SDL_CONTROLLER_AXIS_LEFTY:
-        pads.stickY = event.value;
-        PadStick(pads.stickX, pads.stickY);
-        break;
+    case SDL_CONTROLLER_AXIS_LEFTX: PadStickMoved(false, event.value); break;
+    case SDL_CONTROLLER_AXIS_LEFTY: PadStickMoved(true, event.value); break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT: PadTriggerHeld(false, event.value > TriggerPressed); break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: PadTriggerHeld(true, event.value > TriggerPressed); break;
     default: break;
@@ -95,14 +77,9 @@ bool DeliverPadEvent(const SDL_Event& event) {
     }
 }
 
-void ReleasePads() {
-    State().stickX = State().stickY = 0;
-    PadReleased();
-}
-
 void ClosePads() {
-    for (SDL_GameController* pad : State().open) SDL_GameControllerClose(pad);
-    State() = Pads();
+    for (SDL_GameController* pad : OpenPads) SDL_GameControllerClose(pad);
+    OpenPads.clear();
 }
 
 namespace {

@@ -121,9 +121,8 @@ void PadTriggerHeld(bool right, bool held) {
     DeliverMouseButton(3, held, right ? HeldByRightTrigger : HeldByLeftTrigger);
 }
 
-void PadStick(int32_t x, int32_t y) {
-    State().x.stick = x;
-    State().y.stick = y;
+void PadStickMoved(bool vertical, int32_t value) {
+    (vertical ? State().y : State().x).stick = value;
 }
 
 void PadReleased() {
@@ -131,8 +130,8 @@ void PadReleased() {
     for (Axis* axis : {&s.x, &s.y}) {
         Hold(&axis->negative, ByPad, false);
         Hold(&axis->positive, ByPad, false);
+        axis->stick = 0;
     }
-    PadStick(0, 0);
     for (int32_t button = 1; button <= 3; ++button)
         for (ButtonHolder holder : {HeldByPad, HeldByLeftTrigger, HeldByRightTrigger})
             DeliverMouseButton(button, false, holder);

@@ -25,8 +25,9 @@ void PadControlChanged(PadControl control, bool down);
 // The left or the right trigger went past half its travel (held) or back: it holds button 3.
 void PadTriggerHeld(bool right, bool held);
 
-// The left stick, each axis -32768 (left, up) to 32767; a push within the dead zone is none.
-void PadStick(int32_t x, int32_t y);
+// An axis of the left stick moved: -32768 (left, up) to 32767; a push within the dead zone is
+// none.
+void PadStickMoved(bool vertical, int32_t value);
 
 // Every gamepad control let go: the pad was removed or the program lost the focus.
 void PadReleased();

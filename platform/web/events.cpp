@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/record.h"
 #include "platform/soft/key_codes.h"
+#include "platform/soft/steering.h"
 #include "platform/soft/window_system.h"
 #include "platform/web/backend.h"
 #include "platform/web/web.h"
@@ -332,7 +333,7 @@ void DeliverToGame(const WebEvent& event) {
     case WebEventKind::Button: DeliverMouseButton(event.a, event.b != 0); break;
     case WebEventKind::Focus:
         SwitchedAway = event.a == 0;
-        if (SwitchedAway) ReleasePads();
+        if (SwitchedAway) PadReleased();
         DeliverFocusChange(event.a != 0);
         break;
     case WebEventKind::FullScreen:

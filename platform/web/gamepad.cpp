@@ -22,9 +22,6 @@ enum StandardButton : int32_t {
     PadRight = 15,
 };
 
-int32_t StickX = 0;
-int32_t StickY = 0;
-
 // Queues what changed on each pad since the last look: the buttons above, the triggers beyond
 // half their travel, the left stick's axes.
 EM_JS(void, WebPollPads, (), {
@@ -94,16 +91,11 @@ bool DeliverPadEvent(const WebEvent& event) {
     switch (event.kind) {
     case WebEventKind::PadButton: Button(event.b, event.c != 0); return true;
     case WebEventKind::PadAxis:
-        (event.b == 0 ? StickX : StickY) = event.c;
-        PadStick(StickX, StickY);
+        PadStickMoved(event.b != 0, event.c);
         return true;
     case WebEventKind::PadTrigger: PadTriggerHeld(event.b != 0, event.c != 0); return true;
-    case WebEventKind::PadGone: ReleasePads(); return true;
+    case WebEventKind::PadGone: PadReleased(); return true;
     default: return false;
     }
 }
 
-void ReleasePads() {
-    StickX = StickY = 0;
-    PadReleased();
-}

@@ -14,6 +14,7 @@
 #include "platform/soft/latin1.h"
 #include "platform/soft/message_box_screen.h"
 #include "platform/soft/presentation.h"
+#include "platform/soft/steering.h"
 #include "platform/soft/window_system.h"
 #include "platform/web/web.h"
 
@@ -78,12 +79,12 @@ private:
         ShowCanvasPicture(pixels.data(), width, height);
         shown = box.Look();
         stale = false;
-        std::vector<std::string> labels;
+        std::vector<std::string> labels(static_cast<size_t>(box.ButtonCount()));
         std::vector<const char*> names;
         std::vector<int32_t> rects;
-        for (int32_t i = 0; i < box.ButtonCount(); ++i) labels.push_back(Latin1ToUtf8(box.Label(i).c_str()));
         for (int32_t i = 0; i < box.ButtonCount(); ++i) {
             BoxRect at = box.Button(i);
+            labels[static_cast<size_t>(i)] = Latin1ToUtf8(box.Label(i).c_str());
             names.push_back(labels[static_cast<size_t>(i)].c_str());
             rects.insert(rects.end(), {at.x, at.y, at.width, at.height});
         }
@@ -116,7 +117,7 @@ private:
         // A switch away and back while the box is up is the program's as at any other time;
         // the game hears of it after the box.
         case WebEventKind::Focus:
-            if (!event.a) ReleasePads();
+            if (!event.a) PadReleased();
             DeliverFocusChange(event.a != 0);
             return 0;
         case WebEventKind::Resize: stale = true; return 0;

@@ -81,9 +81,6 @@ void PollPads();
 // Takes a gamepad event; false for any other.
 bool DeliverPadEvent(const WebEvent& event);
 
-// Every pad control let go, as when the program loses the focus.
-void ReleasePads();
-
 // Stops pulling the mix while a box is up, until ResumeAudioOutput; false when no output was
 // open.
 bool SuspendAudioOutput();
