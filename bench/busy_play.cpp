@@ -7,7 +7,7 @@
 
 #include "core/list.h"
 #include "core/random.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "display/screen.h"
 #include "display/sprite_store.h"
 #include "game/frame_loop.h"

@@ -36,7 +36,7 @@
 #include "core/random.h"
 #include "display/screen.h"
 #include "display/sprite3d.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "display/sprite_store.h"
 #include "game/frame_loop.h"
 #include "game/game_state.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/soft/mixer.h"
+#include "platform/soft/sound/mixer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "bench/median_reporter.h"
 #include "platform/backend.h"
-#include "platform/soft/presentation.h"
+#include "platform/additions/presentation.h"
 #include "platform/sdl/sdl.h"
 
 namespace {

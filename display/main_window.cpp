@@ -1,7 +1,7 @@
 #include "display/main_window.h"
 
 #include "core/app_handles.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/ddraw.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "core/timing.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "display/main_window.h"

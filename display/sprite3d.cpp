@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/object_table.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "display/sprite_store.h"
 
 namespace {

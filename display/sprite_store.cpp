@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/app_handles.h"
-#include "display/display_state.h"
-#include "pack/pack_reader.h"
+#include "core/entry_size.h"
+#include "core/display_state.h"
 #include "platform/heap.h"
 
 ObjectTable* SpriteTable = nullptr;

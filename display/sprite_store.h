@@ -8,7 +8,7 @@
 // 32-bit pixels, no other bit count; rows bottom first, or top first when the height is
 // negative; width and height 1 to 16384. Headers, the palette entries used and the pixel rows
 // must lie inside the image's size; run-length data is cut to the picture and read no further
-// than the image. The pixels must fit MaxEntrySize (pack/pack_reader.h) in every block a sprite
+// than the image. The pixels must fit MaxEntrySize (core/entry_size.h) in every block a sprite
 // costs: its surface at the screen's depth (32 bits in alpha mode), the copy kept while the
 // program is switched away, and the 3 bytes a pixel of a palette image's expansion. Palette
 // images need a screen of 16 bits or more, except 8-bit images on an 8-bit screen. Sprites

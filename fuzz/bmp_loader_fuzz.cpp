@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "display/screen.h"
 #include "display/sprite3d.h"
 #include "display/sprite_draw.h"

@@ -3,7 +3,7 @@
 #include "input/keyboard.h"
 
 #include "core/app_handles.h"
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "platform/heap.h"
 #include "platform/library.h"
 

@@ -2,7 +2,7 @@
 // into a fixed buffer; nothing is allocated.
 #include "input/mouse.h"
 
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "input/keyboard.h"
 #include "platform/dinput.h"
 #include "platform/window.h"

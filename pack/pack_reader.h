@@ -7,11 +7,7 @@
 
 #include <cstdint>
 
-// The largest unpacked size an entry may have: more than five times the game's largest entry
-// (1.4 MB). A bigger one is taken as damage, so that no pack of a few bytes can ask for
-// gigabytes; the same holds for the stored size. The loaders hold the pixels and samples they
-// make to the same bound, so a pack whose every entry is at the bound costs a few hundred MB.
-constexpr uint32_t MaxEntrySize = 8u << 20;
+#include "core/entry_size.h"
 
 // Opens the pack at path, closing any pack already open first. 1 on success, 0 on failure.
 int32_t OpenPack(const char* path);

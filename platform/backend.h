@@ -26,7 +26,7 @@ void BackendCloseAudio();
 
 // Delivers the events that have arrived since the last call (focus, keys, mouse motion and
 // buttons, the desktop's close request) into the window system and the input devices, through
-// platform/soft/window_system.h. Called whenever the program looks for messages or reads an
+// platform/soft/window/window_system.h. Called whenever the program looks for messages or reads an
 // input device.
 void BackendPumpEvents();
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "display/display_state.h"
+#include "core/entry_size.h"
+#include "core/display_state.h"
 #include "display/main_window.h"
-#include "pack/pack_reader.h"
 #include "platform/library.h"
 
 namespace {

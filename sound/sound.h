@@ -21,7 +21,7 @@ int32_t InitSound();
 // Makes the RIFF/WAVE image of imageSize bytes into sound number; the samples are copied. 0 for
 // a missing device or image, an image that is not RIFF with "fmt " first, a format chunk shorter
 // than a wave format, no "data" chunk inside the image and its RIFF size, a data chunk longer
-// than what is left, samples that take more than MaxEntrySize (pack/pack_reader.h) at 16 bits,
+// than what is left, samples that take more than MaxEntrySize (core/entry_size.h) at 16 bits,
 // or a format the device refuses; the number then keeps what it held.
 int32_t LoadSound(int32_t number, const uint8_t* image, uint32_t imageSize);
 

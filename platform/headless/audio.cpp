@@ -11,8 +11,8 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/mixer.h"
-#include "platform/soft/sound_device.h"
+#include "platform/soft/sound/mixer.h"
+#include "platform/soft/sound/sound_device.h"
 
 namespace {
 

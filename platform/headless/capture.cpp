@@ -12,7 +12,7 @@
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png_encoder.h"
-#include "platform/soft/pixel_format.h"
+#include "platform/soft/display/pixel_format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/system_services.h"
+#include "platform/soft/kernel/system_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/surface.h"
+#include "platform/soft/display/surface.h"
 
 namespace {
 

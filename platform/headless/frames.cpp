@@ -4,7 +4,7 @@
 // nothing) are counted too.
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/window/window_system.h"
 
 namespace {
 

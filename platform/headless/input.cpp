@@ -14,8 +14,8 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/mouse_device.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/input/mouse_device.h"
+#include "platform/soft/window/window_system.h"
 
 namespace {
 

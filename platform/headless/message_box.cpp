@@ -3,7 +3,7 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/window/window_system.h"
 #include "platform/window.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/input_device.h"
-#include "platform/soft/keyboard_device.h"
-#include "platform/soft/mouse_device.h"
-#include "platform/soft/system_services.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/input/input_device.h"
+#include "platform/soft/input/keyboard_device.h"
+#include "platform/soft/input/mouse_device.h"
+#include "platform/soft/kernel/system_services.h"
+#include "platform/soft/window/window_system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/mixer.h"
+#include "platform/soft/sound/mixer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/key_codes.h"
-#include "platform/soft/steering.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/input/key_codes.h"
+#include "platform/additions/steering.h"
+#include "platform/soft/window/window_system.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The play backend's gamepads: every game controller that SDL knows, there at the start or
-// plugged in later, stands in for the mouse (platform/soft/steering.h says how): its buttons,
+// plugged in later, stands in for the mouse (platform/additions/steering.h says how): its buttons,
 // triggers and left stick are handed on by their standard names.
 #include <algorithm>
 #include <vector>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/steering.h"
+#include "platform/additions/steering.h"
 
 namespace {
 

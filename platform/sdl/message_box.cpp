@@ -1,5 +1,5 @@
 // Message boxes of the play backend, drawn by the game itself in its own window
-// (platform/soft/message_box_screen.h) with a modal event loop of their own: nothing of the game
+// (platform/additions/message_box_screen.h) with a modal event loop of their own: nothing of the game
 // runs meanwhile, and nothing of SDL's own box (a child process, X core fonts) is needed. The
 // window is shown for the box if the program does not show it yet, titled with the box's
 // caption while the box is up, and takes the keyboard focus; the pointer is shown and free
@@ -16,12 +16,12 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
-#include "platform/soft/presentation.h"
+#include "platform/additions/presentation.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/display.h"
-#include "platform/soft/latin1.h"
-#include "platform/soft/message_box_screen.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/display/display.h"
+#include "platform/soft/kernel/latin1.h"
+#include "platform/additions/message_box_screen.h"
+#include "platform/soft/window/window_system.h"
 #include "platform/window.h"
 
 namespace {

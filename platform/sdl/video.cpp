@@ -16,10 +16,10 @@
 #include "platform/backend.h"
 #include "platform/sdl/backend.h"
 #include "platform/record.h"
-#include "platform/soft/presentation.h"
+#include "platform/additions/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/soft/pixel_format.h"
+#include "platform/soft/display/pixel_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/soft/mixer.h"
+#include "platform/soft/sound/mixer.h"
 #include "platform/web/web.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // RGBA and puts it into an offscreen canvas of the picture's size, which is drawn into the
 // page's canvas with its aspect kept and black bars: magnified by the largest whole factor that
 // fits with nearest sampling, then filtered linearly to the size of its place (sharp bilinear,
-// platform/soft/presentation.h). The canvas's drawing buffer is its size on the page times the
+// platform/additions/presentation.h). The canvas's drawing buffer is its size on the page times the
 // device's pixel ratio, so the picture stays sharp on high-density screens.
 //
 // A flip returns at the next animation frame: the browser's retrace. Where animation frames
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/soft/pixel_format.h"
-#include "platform/soft/presentation.h"
+#include "platform/soft/display/pixel_format.h"
+#include "platform/additions/presentation.h"
 #include "platform/web/web.h"
 
 namespace {

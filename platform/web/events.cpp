@@ -1,7 +1,7 @@
 // The web backend's events: the page's listeners queue keys, the mouse, touches and pens, focus
 // and full screen; each pump takes them into the window system and the input devices, as the
 // play backend does with SDL's. Keys arrive by KeyboardEvent.code and leave as DirectInput scan
-// codes through the desktop's table (platform/soft/key_codes.h). Alt+Return and F11 switch the
+// codes through the desktop's table (platform/soft/input/key_codes.h). Alt+Return and F11 switch the
 // page's full screen and do not reach the game.
 //
 // The mouse: while the mouse device holds it and the player has clicked the canvas, the page
@@ -21,9 +21,9 @@
 
 #include "platform/backend.h"
 #include "platform/record.h"
-#include "platform/soft/key_codes.h"
-#include "platform/soft/steering.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/input/key_codes.h"
+#include "platform/additions/steering.h"
+#include "platform/soft/window/window_system.h"
 #include "platform/web/backend.h"
 #include "platform/web/web.h"
 

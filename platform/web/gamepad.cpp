@@ -1,10 +1,10 @@
 // The web backend's gamepads: every pad of the Gamepad API with the standard mapping, looked at
-// at each pump, stands in for the mouse (platform/soft/steering.h says how): its buttons,
+// at each pump, stands in for the mouse (platform/additions/steering.h says how): its buttons,
 // triggers and left stick are handed on by their standard names. Browsers show a pad to the
 // page only after one of its buttons was pressed there.
 #include <emscripten.h>
 
-#include "platform/soft/steering.h"
+#include "platform/additions/steering.h"
 #include "platform/web/web.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Message boxes of the web backend, drawn by the game itself into the page's canvas
-// (platform/soft/message_box_screen.h) with a loop of their own that lets the browser run
+// (platform/additions/message_box_screen.h) with a loop of their own that lets the browser run
 // between looks: nothing of the game runs meanwhile. While the box is up the page bears its
 // caption as its title, the pointer is shown and free however the game held the mouse, and the
 // game's sound is not pulled; afterwards all of that is as it was. Keys, hover and clicks act
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/soft/display.h"
-#include "platform/soft/latin1.h"
-#include "platform/soft/message_box_screen.h"
-#include "platform/soft/presentation.h"
-#include "platform/soft/steering.h"
-#include "platform/soft/window_system.h"
+#include "platform/soft/display/display.h"
+#include "platform/soft/kernel/latin1.h"
+#include "platform/additions/message_box_screen.h"
+#include "platform/additions/presentation.h"
+#include "platform/additions/steering.h"
+#include "platform/soft/window/window_system.h"
 #include "platform/web/web.h"
 
 namespace {

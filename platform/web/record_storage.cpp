@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/record.h"
-#include "platform/soft/record_store.h"
+#include "platform/additions/record_store.h"
 #include "platform/web/backend.h"
 
 namespace {

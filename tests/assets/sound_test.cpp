@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/soft/limiter.h"
+#include "platform/soft/sound/limiter.h"
 #include "tests/assets/shipped_pack.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/message_box.h"
 #include "platform/heap.h"
-#include "tests/window/recording_window.h"
+#include "tests/platform/soft/window/recording_window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "display/main_window.h"
 #include "display/screen.h"
 #include "display/sprite_draw.h"

@@ -1,4 +1,4 @@
-#include "platform/soft/window_system.h"
+#include "platform/soft/window/window_system.h"
 #include "tests/display/display_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "display/text_draw.h"
 
 #include "platform/gdi.h"
-#include "platform/soft/device_context.h"
+#include "platform/soft/display/device_context.h"
 #include "tests/display/display_fixture.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "game/startup.h"
 #include "game/title.h"
 #include "platform/headless/headless.h"
-#include "platform/soft/system_services.h"
+#include "platform/soft/kernel/system_services.h"
 #include "tools/shooter_headless/autopilot.h"
 
 #if defined(__SANITIZE_ADDRESS__)

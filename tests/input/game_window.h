@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/headless/headless.h"

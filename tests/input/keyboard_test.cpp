@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/input_device.h"
+#include "platform/soft/input/input_device.h"
 #include "tests/input/game_window.h"
 
 namespace {

@@ -18,6 +18,14 @@ for program in bin/sternensturm bin/paktool bin/make-assets; do
     [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 cmp -s "$build/shooter.pak" "$prefix/share/sternensturm/shooter.pak" || fail "the pack differs"
+# The man pages name the folders of this install, not those of the prefix the build was
+# configured for.
+grep -q "^\.I $prefix/share/sternensturm/shooter\.pak\$" "$prefix/share/man/man6/sternensturm.6" ||
+    fail "man sternensturm does not name the installed pack"
+grep -q "^\.IR $prefix/libexec/sternensturm/shooter ,\$" "$prefix/share/man/man6/sternensturm.6" ||
+    fail "man sternensturm does not name the installed game"
+grep -q "$prefix/share/sternensturm/shooter\.pak" "$prefix/share/man/man1/paktool.1" ||
+    fail "man paktool does not name the installed pack"
 for size in 32 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/sternensturm.png
     [ -f "$icon" ] || fail "icon $size is missing"

@@ -11,7 +11,7 @@
 
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
-#include "platform/soft/system_services.h"
+#include "platform/soft/kernel/system_services.h"
 #include "tests/pack/hostile_pack.h"
 #include "tests/support/app_heap.h"
 

@@ -12,7 +12,7 @@
 #include "pack/pack_reader.h"
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
-#include "platform/soft/limiter.h"
+#include "platform/soft/sound/limiter.h"
 #include "sound/sound.h"
 
 namespace {

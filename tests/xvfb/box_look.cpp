@@ -1,6 +1,6 @@
 // box-look: answers whether a screenshot of the real window shows one of the game's message
 // boxes, and in which look (focus, pointer, held button), for the scenario that drives the boxes
-// under Xvfb. It draws the box as the game draws it (platform/soft/message_box_screen.h), over
+// under Xvfb. It draws the box as the game draws it (platform/additions/message_box_screen.h), over
 // black, in every look that the box can have, and compares each with the screenshot pixel by
 // pixel; it also tells where the buttons are. The window must cover the X screen, 1:1, and no
 // game picture may have been presented yet (the box stands over black).
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/presentation.h"
-#include "platform/soft/latin1.h"
-#include "platform/soft/message_box_screen.h"
+#include "platform/additions/presentation.h"
+#include "platform/soft/kernel/latin1.h"
+#include "platform/additions/message_box_screen.h"
 #include "platform/window.h"
 #include "tests/xvfb/xwd_image.h"
 

@@ -11,7 +11,7 @@
 #include "game/startup.h"
 #include "platform/record.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/pack_search.h"
+#include "platform/additions/pack_search.h"
 #include "platform/window.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/record.h"
-#include "platform/soft/pack_search.h"
+#include "platform/additions/pack_search.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tools/shooter_headless/autopilot.h"

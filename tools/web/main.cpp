@@ -8,7 +8,7 @@
 
 #include "game/startup.h"
 #include "platform/record.h"
-#include "platform/soft/pack_search.h"
+#include "platform/additions/pack_search.h"
 #include "platform/web/backend.h"
 #include "platform/window.h"
 

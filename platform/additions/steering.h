@@ -1,0 +1,40 @@
+// Keys and a gamepad stand in for the mouse: they move the pointer and hold its buttons through
+// the window system's mouse delivery, so the game reads them exactly as it reads the mouse,
+// which stays first (a button is down while the mouse or a stand-in holds it).
+//
+// Keys: the arrows and W, A, S, D move the pointer, starting slowly and speeding up to cross the
+// screen's width in about a second; Left Ctrl holds button 1, Left Shift button 2; P and Pause
+// pause (platform/additions/pause.h). The keys still reach the keyboard as every key does. On a
+// gamepad the d-pad moves as the arrows do, the left stick at a speed that follows how far it
+// is pushed; A, B and X or either trigger hold buttons 1, 2 and 3, Start pauses, Back is
+// Escape. Motion is made once a flip, for the time since the last one on the millisecond clock.
+#pragma once
+
+#include <cstdint>
+
+// A key went down or up (the window system tells every change).
+void SteeringKey(uint8_t scanCode, bool down);
+
+// The gamepad's controls, by their names on a standard pad; each backend names its own so.
+enum class PadControl { A, B, X, DpadLeft, DpadRight, DpadUp, DpadDown, Start, Back };
+
+// A control went down or up: A holds button 1, B button 2, X button 3, the d-pad steers as the
+// arrows do, Start pauses and Back is Escape.
+void PadControlChanged(PadControl control, bool down);
+
+// The left or the right trigger went past half its travel (held) or back: it holds button 3.
+void PadTriggerHeld(bool right, bool held);
+
+// An axis of the left stick moved: -32768 (left, up) to 32767; a push within the dead zone is
+// none.
+void PadStickMoved(bool vertical, int32_t value);
+
+// Every gamepad control let go: the pad was removed or the program lost the focus.
+void PadReleased();
+
+// Called once a flip: the pointer moves by what the held directions and the stick make of the
+// time since the last call (a long gap counts as a short one, so a stall does not throw it).
+void SteerPointer();
+
+// Nothing held, nothing moving.
+void ResetSteering();

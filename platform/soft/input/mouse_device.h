@@ -1,0 +1,36 @@
+// The mouse: two relative axes (x, y) and three buttons, as the backend reports them. While a
+// mouse device is acquired exclusively the backend captures the mouse (relative motion only);
+// lifting the cursor confinement ends the capture until the next acquisition.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/soft/input/input_device.h"
+
+// A new mouse device, or null when out of memory.
+InputDevice* CreateMouseDevice();
+
+// Motion of the mouse: the two axes' events share one sequence number; an axis that did not
+// move reports nothing.
+void MouseMotion(int32_t dx, int32_t dy);
+
+// Button 1, 2 or 3 went down or up; false (and nothing reported) when it already was so or
+// there is no such button.
+bool MouseButtonChanged(int32_t button, bool down);
+
+bool MouseButtonDown(int32_t button);
+
+// ClipCursor(null): the capture ends until a mouse device is acquired again.
+void MouseConfinementLifted();
+
+// The motion waiting in the first mouse device's buffer.
+void MouseBufferedMotion(int32_t* dx, int32_t* dy);
+
+// Told after each read of a mouse device that took its events without an overflow: the
+// device's window and the summed motion of the events taken. Lets a backend follow the pointer
+// that a reader builds from the motion.
+using MouseReadHook = void (*)(HWND window, int32_t dx, int32_t dy);
+void SetMouseReadHook(MouseReadHook hook);
+
+// Buttons up, no capture (the backend is not told).
+void ResetMouse();

@@ -1,0 +1,54 @@
+// Message boxes: the backend shows them; every box also goes to standard error, so that a run
+// without a desktop still tells what it asked and what the answer was. A close request that
+// came while the box was up is handled as the box ends.
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/soft/kernel/latin1.h"
+#include "platform/soft/window/window_system.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr UINT ButtonMask = 0x0000000F;
+
+// Quotes and backslashes escaped, control characters as \n, \t or \xNN: one box, one line.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int32_t MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT type) {
+    std::string captionText = Latin1ToUtf8(caption ? caption : "Error");
+    std::string bodyText = Latin1ToUtf8(text);
+    UINT buttons = type & ButtonMask;
+    int32_t answer = buttons == MB_OK || buttons == MB_YESNO
+                         ? BackendMessageBox(captionText.c_str(), bodyText.c_str(), buttons)
+                         : 0;
+    std::fprintf(stderr, "message box: \"%s\" \"%s\" -> %d\n", Escaped(captionText).c_str(),
+                 Escaped(bodyText).c_str(), answer);
+    std::fflush(stderr);
+    // A close request that came while the box was up is the program's to handle as the box
+    // ends, before its caller goes on.
+    DispatchQueuedCloseRequests();
+    return answer;
+}
