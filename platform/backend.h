@@ -1,9 +1,13 @@
-// The thin end that each backend supplies (platform/sdl/ for play, platform/headless/ for tests
-// and tools). Everything else of the platform is portable code in platform/soft/ that calls
-// these. The system itself never includes this header.
+// All that a backend supplies: the thin end below the portable platform (platform/soft/, the
+// devices, and platform/additions/, what the program adds beyond them), which calls these.
+// Three backends supply it: platform/sdl/ for play, platform/headless/ for tests and tools,
+// platform/web/ for the browser. What a backend may call in turn is platform/backend_calls.h.
+// The system itself never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Whether the backend offers a service: "display" (the display library), "3d", "input" (the
 // input library), "mouse", "sound", "screen" (display modes). Unknown names are offered.
@@ -74,3 +78,26 @@ uint32_t BackendMonitorFrequency();
 // The colour masks of the display's mode of 16, 24 or 32 bits per pixel.
 void BackendDisplayMasks(uint32_t bitCount, uint32_t* redMask, uint32_t* greenMask,
                          uint32_t* blueMask);
+
+// The clock: nanoseconds of a monotonic clock (any start). The millisecond tick count and the
+// performance counter of platform/clock.h are derived from it once, in
+// platform/soft/kernel/real_clock.cpp, which the play and web backends link. The headless
+// backend instead supplies those two itself, from a virtual clock that moves only when the
+// program reads the counter or presents a frame.
+int64_t BackendMonotonicNanoseconds();
+
+// Where the record (platform/record.h) is kept: a file of the user's on the desktop
+// (platform/additions/record_file.cpp, which the play and headless backends link), the
+// browser's local storage on the web (platform/web/record_storage.cpp). The record names its
+// place by a path; what the path means is the store's.
+
+// A record larger than this is damaged.
+constexpr size_t LargestRecord = 4096;
+
+// The whole record at path; false with an errno value in *reason (ENOENT: nothing kept there,
+// EFBIG: larger than LargestRecord).
+bool ReadRecordText(const std::string& path, std::string* text, int* reason);
+
+// Keeps text as the record at path, replacing what was there whole or not at all; false with
+// an errno value in *reason.
+bool WriteRecordText(const std::string& path, const std::string& text, int* reason);

@@ -1,6 +1,6 @@
 // What lasts between runs: the high score and the window choice, kept as one small text
 // ("highscore N", "window fullscreen|window", one a line) in a file of the user's, or in the
-// browser's storage on the web (platform/additions/record_store.h). Nothing is read or written until
+// browser's storage on the web (platform/backend.h). Nothing is read or written until
 // the program names the file; until then the getters answer the defaults and the keepers keep
 // nothing.
 #pragma once

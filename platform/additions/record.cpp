@@ -10,7 +10,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/additions/record_store.h"
+#include "platform/backend.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/record.h"
-#include "platform/additions/record_store.h"
+#include "platform/backend.h"
 
 namespace {
 

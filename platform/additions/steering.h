@@ -12,25 +12,10 @@
 
 #include <cstdint>
 
+#include "platform/backend_calls.h"
+
 // A key went down or up (the window system tells every change).
 void SteeringKey(uint8_t scanCode, bool down);
-
-// The gamepad's controls, by their names on a standard pad; each backend names its own so.
-enum class PadControl { A, B, X, DpadLeft, DpadRight, DpadUp, DpadDown, Start, Back };
-
-// A control went down or up: A holds button 1, B button 2, X button 3, the d-pad steers as the
-// arrows do, Start pauses and Back is Escape.
-void PadControlChanged(PadControl control, bool down);
-
-// The left or the right trigger went past half its travel (held) or back: it holds button 3.
-void PadTriggerHeld(bool right, bool held);
-
-// An axis of the left stick moved: -32768 (left, up) to 32767; a push within the dead zone is
-// none.
-void PadStickMoved(bool vertical, int32_t value);
-
-// Every gamepad control let go: the pad was removed or the program lost the focus.
-void PadReleased();
 
 // Called once a flip: the pointer moves by what the held directions and the stick make of the
 // time since the last call (a long gap counts as a short one, so a stall does not throw it).

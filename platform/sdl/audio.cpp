@@ -2,10 +2,9 @@
 // mixer resamples every voice to it) in 16-bit stereo, pulls the sound device's mix on SDL's
 // audio thread. When the device goes away, the default one is opened again, at once or at a
 // later pump, and the mixer follows its rate.
-#include "platform/backend.h"
+#include "platform/backend_calls.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/sound/mixer.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ int32_t Open() {
     }
     Audio.rate = have.freq;
     ++Audio.openings;
-    SoundMixer().SetRate(Audio.rate);
+    SetMixRate(Audio.rate);
     SDL_PauseAudioDevice(Audio.device, 0);
     return Audio.rate;
 }

@@ -5,12 +5,9 @@
 // the Tab and Alt of a switch away arrive as key releases before the deactivation. Alt+Return and
 // F11 switch between full screen and a window and do not reach the game. Gamepads are
 // platform/sdl/gamepad.cpp's.
-#include "platform/backend.h"
+#include "platform/backend_calls.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/input/key_codes.h"
-#include "platform/additions/steering.h"
-#include "platform/soft/window/window_system.h"
 
 namespace {
 

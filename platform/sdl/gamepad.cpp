@@ -6,7 +6,7 @@
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl.h"
-#include "platform/additions/steering.h"
+#include "platform/backend_calls.h"
 
 namespace {
 

@@ -14,15 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backend_calls.h"
 #include "platform/sdl/backend.h"
-#include "platform/additions/presentation.h"
 #include "platform/sdl/sdl.h"
-#include "platform/soft/display/display.h"
-#include "platform/soft/kernel/latin1.h"
-#include "platform/additions/message_box_screen.h"
-#include "platform/soft/window/window_system.h"
-#include "platform/window.h"
 
 namespace {
 

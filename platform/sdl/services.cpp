@@ -13,9 +13,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/backend.h"
+#include "platform/backend_calls.h"
 #include "platform/sdl/backend.h"
-#include "platform/system.h"
 
 namespace {
 

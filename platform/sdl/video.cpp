@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backend_calls.h"
 #include "platform/sdl/backend.h"
-#include "platform/record.h"
-#include "platform/additions/presentation.h"
 #include "platform/sdl/sdl.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/soft/display/pixel_format.h"
 
 namespace {
 
@@ -60,12 +57,6 @@ struct Video {
 Video& State() {
     static Video video;
     return video;
-}
-
-int64_t MonotonicNanoseconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
 void SleepUntil(int64_t deadline) {
@@ -279,7 +270,7 @@ void BackendPresentFrame(const PresentedFrame& frame) {
     if (shown) Show(frame);
     // Nothing shown is still paced: the game never runs unpaced.
     RetracePacer& pacer = shown ? v.pacer : v.idlePacer;
-    SleepUntil(pacer.AfterPresent(MonotonicNanoseconds()));
+    SleepUntil(pacer.AfterPresent(BackendMonotonicNanoseconds()));
 }
 
 uint32_t BackendMonitorFrequency() {

@@ -7,8 +7,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/soft/sound/mixer.h"
+#include "platform/backend_calls.h"
 #include "platform/web/web.h"
 
 namespace {

@@ -14,9 +14,7 @@
 
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/soft/display/pixel_format.h"
-#include "platform/additions/presentation.h"
+#include "platform/backend_calls.h"
 #include "platform/web/web.h"
 
 namespace {

@@ -19,11 +19,7 @@
 // the canvas ends the last). As on the desktop, the keys and buttons held are let go first.
 #include <emscripten.h>
 
-#include "platform/backend.h"
-#include "platform/record.h"
-#include "platform/soft/input/key_codes.h"
-#include "platform/additions/steering.h"
-#include "platform/soft/window/window_system.h"
+#include "platform/backend_calls.h"
 #include "platform/web/backend.h"
 #include "platform/web/web.h"
 

@@ -4,7 +4,7 @@
 // page only after one of its buttons was pressed there.
 #include <emscripten.h>
 
-#include "platform/additions/steering.h"
+#include "platform/backend_calls.h"
 #include "platform/web/web.h"
 
 namespace {

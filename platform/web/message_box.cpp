@@ -9,13 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/soft/display/display.h"
-#include "platform/soft/kernel/latin1.h"
-#include "platform/additions/message_box_screen.h"
-#include "platform/additions/presentation.h"
-#include "platform/additions/steering.h"
-#include "platform/soft/window/window_system.h"
+#include "platform/backend_calls.h"
 #include "platform/web/web.h"
 
 namespace {

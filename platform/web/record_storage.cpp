@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/record.h"
-#include "platform/additions/record_store.h"
+#include "platform/backend_calls.h"
 #include "platform/web/backend.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/additions/presentation.h"
+#include "platform/backend_calls.h"
 
 // The page's side of the backend, set up once: the canvas that the page gave (Module.canvas),
 // the clock of animation frames, the listeners, the audio helpers. Every entry of the backend

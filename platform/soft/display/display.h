@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend_calls.h"
 #include "platform/ddraw.h"
 #include "platform/soft/display/pixel_format.h"
 
@@ -54,7 +55,5 @@ void DisplaySwitchedAway();
 // memory is lost now.
 void DisplaySwitchedBack();
 
-// The picture the display shows now: the primary surface's pixels as its last flip presented
-// them (black before the first). False while there is no primary surface or its memory is lost.
-// The frame is valid until the next call into the display.
-bool ShownFrame(PresentedFrame* frame);
+// ShownFrame, the picture the display shows now, is declared with what the backends may call
+// (platform/backend_calls.h).

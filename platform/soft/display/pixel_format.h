@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
+#include "platform/backend_calls.h"
 
 struct PixelFormat {
     uint32_t bitCount;  // 8, 16, 24 or 32
@@ -62,5 +63,5 @@ inline void WritePixel(uint8_t* at, uint32_t bytesPerPixel, uint32_t value) {
     if (bytesPerPixel > 3) at[3] = static_cast<uint8_t>(value >> 24);
 }
 
-// Converts row y of a presented frame into 3 bytes (red, green, blue) per pixel.
-void FrameRowToRgb(const PresentedFrame& frame, int32_t y, uint8_t* rgb);
+// FrameRowToRgb, a presented frame's row as RGB, is declared with what the backends may call
+// (platform/backend_calls.h).

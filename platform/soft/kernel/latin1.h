@@ -4,9 +4,5 @@
 
 #include <string>
 
-// The text (null: empty) in UTF-8.
-std::string Latin1ToUtf8(const char* text);
-
-// The UTF-8 text (null: empty) back in Latin-1, for drawing it with the built-in font. A
-// character that the code page lacks, or a byte that is not UTF-8, becomes '?'.
-std::string Utf8ToLatin1(const char* text);
+// Latin1ToUtf8 and Utf8ToLatin1 are declared with what the backends may call.
+#include "platform/backend_calls.h"

@@ -205,3 +205,5 @@ Mixer& SoundMixer() {
 }
 
 void MixAudio(int16_t* stereoFrames, int32_t frameCount) { SoundMixer().Mix(stereoFrames, frameCount); }
+
+void SetMixRate(int32_t framesPerSecond) { SoundMixer().SetRate(framesPerSecond); }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/backend_calls.h"
 #include "platform/soft/sound/limiter.h"
 
 constexpr int32_t MixRampFrames = 64;
@@ -101,5 +102,5 @@ private:
 // The mixer behind the sound device, at the rate the backend's output opened with.
 Mixer& SoundMixer();
 
-// The backends' one pull: the next frameCount stereo frames of the sound device's mix.
-void MixAudio(int16_t* stereoFrames, int32_t frameCount);
+// MixAudio, the backends' one pull, and SetMixRate are declared with what the backends may
+// call (platform/backend_calls.h).
