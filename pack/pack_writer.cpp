@@ -17,6 +17,7 @@
 
 #include "pack/pack_reader.h"
 #include "pack/unpack.h"
+#include "platform/additions/file_output.h"
 
 namespace {
 
@@ -537,15 +538,7 @@ bool WritePack(const char* path, const std::vector<std::vector<uint8_t>>& entrie
     for (const std::vector<uint8_t>& entry : entries)
         if (entry.size() > MaxEntrySize) return false;
     const std::vector<uint8_t> pack = BuildPack(entries, store);
-    // Written aside, flushed and renamed into place, so that a failed write leaves what was at
-    // path as it was.
-    const std::string part = std::string(path) + ".part";
-    FILE* file = std::fopen(part.c_str(), "wb");
-    if (!file) return false;
-    bool ok = pack.empty() || std::fwrite(pack.data(), 1, pack.size(), file) == pack.size();
-    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(part.c_str(), path) == 0;
-    if (!ok) std::remove(part.c_str());
-    return ok;
+    std::string error;
+    int reason = 0;
+    return WriteWholeFile(path, pack.data(), pack.size(), &error, &reason);
 }

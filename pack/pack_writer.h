@@ -14,7 +14,7 @@ std::vector<uint8_t> PackBlock(const uint8_t* data, uint32_t size);
 // else stored; every one stored with store.
 std::vector<uint8_t> BuildPack(const std::vector<std::vector<uint8_t>>& entries, bool store);
 
-// Writes BuildPack(entries, store) to the file at path, through path.part renamed into place
-// when whole. false when the file cannot be written (path then keeps what it held) or an entry
+// Writes BuildPack(entries, store) to the file at path, aside and renamed into place when
+// whole (platform/additions/file_output.h). false when the file cannot be written (path then keeps what it held) or an entry
 // is over MaxEntrySize, which the reader refuses.
 bool WritePack(const char* path, const std::vector<std::vector<uint8_t>>& entries, bool store);

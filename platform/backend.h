@@ -99,5 +99,5 @@ constexpr size_t LargestRecord = 4096;
 bool ReadRecordText(const std::string& path, std::string* text, int* reason);
 
 // Keeps text as the record at path, replacing what was there whole or not at all; false with
-// an errno value in *reason.
-bool WriteRecordText(const std::string& path, const std::string& text, int* reason);
+// the reason in words in *why.
+bool WriteRecordText(const std::string& path, const std::string& text, std::string* why);

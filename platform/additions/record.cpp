@@ -64,10 +64,9 @@ void Write() {
     if (record.path.empty()) return;
     std::string text = "highscore " + std::to_string(record.highScore) + "\nwindow " +
                        (record.window == WindowChoice::Window ? "window" : "fullscreen") + "\n";
-    int reason = 0;
-    if (!WriteRecordText(record.path, text, &reason))
-        std::fprintf(stderr, "record: cannot write %s: %s\n", record.path.c_str(),
-                     std::strerror(reason));
+    std::string why;
+    if (!WriteRecordText(record.path, text, &why))
+        std::fprintf(stderr, "record: cannot write %s: %s\n", record.path.c_str(), why.c_str());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The record kept in a file: read whole, written through a file beside it and a rename.
+// The record kept in a file: read whole, written aside and renamed into place
+// (platform/additions/file_output.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/record.h"
+#include "platform/additions/file_output.h"
 #include "platform/backend.h"
 
 namespace {
@@ -18,17 +21,6 @@ bool MakeFolders(const std::string& path) {
          slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-bool WriteAll(int file, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(file, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -80,27 +72,12 @@ bool ReadRecordText(const std::string& path, std::string* text, int* reason) {
     return true;
 }
 
-bool WriteRecordText(const std::string& path, const std::string& text, int* reason) {
-    std::string aside = path + ".part-" + std::to_string(getpid());
+bool WriteRecordText(const std::string& path, const std::string& text, std::string* why) {
     if (!MakeFolders(path)) {
-        *reason = errno;
+        *why = std::strerror(errno);
         return false;
     }
-    int file = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0) {
-        *reason = errno;
-        return false;
-    }
-    bool written = WriteAll(file, text) && fsync(file) == 0;
-    if (!written) *reason = errno ? errno : EIO;
-    if (close(file) != 0 && written) {
-        written = false;
-        *reason = errno;
-    }
-    if (written && std::rename(aside.c_str(), path.c_str()) != 0) {
-        written = false;
-        *reason = errno;
-    }
-    if (!written) unlink(aside.c_str());
-    return written;
+    int reason = 0;
+    return WriteWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), why,
+                          &reason);
 }

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/backend_calls.h"
@@ -55,9 +56,9 @@ bool ReadRecordText(const std::string& path, std::string* text, int* reason) {
     return true;
 }
 
-bool WriteRecordText(const std::string& path, const std::string& text, int* reason) {
+bool WriteRecordText(const std::string& path, const std::string& text, std::string* why) {
     int result = WebWriteStorage(path.c_str(), text.c_str());
-    if (result != 0) *reason = result == 1 ? ENOSPC : EACCES;
+    if (result != 0) *why = std::strerror(result == 1 ? ENOSPC : EACCES);
     return result == 0;
 }
 

@@ -1,6 +1,7 @@
 // What make-assets does with places it cannot write: every file it could not write is named with
-// the reason, a file already there is replaced whole or not at all, a device is written as it
-// stands, and the exit status is 1 while the other outputs are written all the same.
+// the reason, a file already there is replaced whole or not at all, a device or a folder at the
+// name is left as it is, and the exit status is 1 while the other outputs are written all the
+// same.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -34,8 +35,8 @@ protected:
         std::ofstream(folder + "/readonly/icon.png") << "earlier";
         chmod((folder + "/readonly").c_str(), 0555);
         std::ofstream(folder + "/afile") << "in the way";
-        // A full device of our own where we may make one: an old write aside and rename would
-        // put a plain file in its place, and that must not happen to the system's.
+        // A full device of our own where we may make one: a careless write aside and rename
+        // would put a plain file in its place, and that must not happen to the system's.
         full = folder + "/full";
         if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full = "/dev/full";
     }
@@ -56,15 +57,14 @@ TEST_F(Places, EachWriteThatFailsIsNamedWithItsReasonAndLeavesNoHalfFile) {
     const Case cases[] = {
         {folder + "/missing/out.bin", "No such file or directory"},
         {folder + "/afile/out.bin", "Not a directory"},
-        {folder, "Is a directory"},
-        {full, "No space left on device"},
+        {folder + "/readonly", "a folder, left as it is and not written"},
+        {full, "not a regular file, left as it is and not written"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(WriteFileBytes(c.path, bytes)) << c.path;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "make-assets: cannot write " + c.path + ": " + c.reason + "\n");
-        EXPECT_FALSE(std::filesystem::exists(c.path + ".part")) << c.path;
     }
     struct stat status;
     ASSERT_EQ(stat(full.c_str(), &status), 0);
@@ -72,7 +72,10 @@ TEST_F(Places, EachWriteThatFailsIsNamedWithItsReasonAndLeavesNoHalfFile) {
 
     ASSERT_TRUE(WriteFileBytes(folder + "/afile", bytes));
     EXPECT_EQ(ReadFile(folder + "/afile"), bytes) << "a file there is replaced";
-    EXPECT_FALSE(std::filesystem::exists(folder + "/afile.part"));
+    // Nothing written aside is left behind anywhere.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+            << entry.path();
 }
 
 struct Outcome {
@@ -100,10 +103,12 @@ TEST_F(Places, APictureThatCannotBeWrittenEndsWithStatus1) {
         std::string error;
     };
     const Case cases[] = {
-        {"--icon " + full, false, "make-assets: cannot write " + full + ": No space left on device"},
+        {"--icon " + full, false,
+         "make-assets: cannot write " + full + ": not a regular file, left as it is and not written"},
         {"--icon missing/icon.png", false,
          "make-assets: cannot write missing/icon.png: No such file or directory"},
-        {"--icon readonly", false, "make-assets: cannot write readonly: Is a directory"},
+        {"--icon readonly", false,
+         "make-assets: cannot write readonly: a folder, left as it is and not written"},
         {"--icon readonly/icon.png", true,
          "make-assets: cannot write readonly/icon.png: Permission denied"},
         {"--help > " + full, false,
@@ -130,7 +135,8 @@ TEST_F(Places, AWholeRunWritesWhatItCanAndNamesTheRest) {
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.errors, (std::vector<std::string>{
                               "make-assets: cannot make the folder afile: Not a directory",
-                              "make-assets: cannot write " + full + ": No space left on device",
+                              "make-assets: cannot write " + full +
+                                  ": not a regular file, left as it is and not written",
                               "make-assets: cannot write to standard output: No space left on device"}));
     EXPECT_GT(ReadFile(folder + "/sheet.png").size(), 1000u);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -178,10 +179,13 @@ protected:
         folder_ = pattern;
         path_ = folder_ + "/shooter.pak";
     }
-    void TearDown() override {
-        std::remove(path_.c_str());
-        std::remove((path_ + ".part").c_str());
-        rmdir(folder_.c_str());
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    // What the folder holds besides the pack: nothing, once a write has ended either way.
+    size_t Leftovers() const {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            n += entry.path() != path_;
+        return n;
     }
     std::string folder_, path_;
 };
@@ -206,7 +210,7 @@ TEST_F(WritePackTest, AWriteCutShortLeavesTheOldPack) {
         EXPECT_FALSE(WritePack(path_.c_str(), {Noise(10000, 3)}, true));
     }
     EXPECT_EQ(FileBytes(path_), before);
-    EXPECT_EQ(access((path_ + ".part").c_str(), F_OK), -1);
+    EXPECT_EQ(Leftovers(), 0u);
     // And one that is not cut replaces it.
     ASSERT_TRUE(WritePack(path_.c_str(), {Noise(10000, 3)}, true));
     EXPECT_EQ(FileBytes(path_), BuildPack({Noise(10000, 3)}, true));

@@ -12,7 +12,7 @@
 // The pack's bytes for these entries, in order.
 std::vector<uint8_t> PackBytes(const std::vector<std::vector<uint8_t>>& entries);
 
-// Writes bytes to path, replacing a file there whole or not at all (a device or a pipe is
-// written as it stands); false, with "make-assets: cannot write PATH: REASON" on standard
-// error, if that fails.
+// Writes bytes to path, replacing a regular file there whole or not at all; a link, a folder,
+// a device or a pipe there is left as it is (platform/additions/file_output.h). false, with
+// "make-assets: cannot write PATH: REASON" on standard error, if that fails.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

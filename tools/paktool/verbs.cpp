@@ -10,11 +10,25 @@
 
 #include "pack/pack_reader.h"
 #include "pack/pack_writer.h"
+#include "platform/additions/file_output.h"
 #include "tools/paktool/input_file.h"
-#include "tools/paktool/output_file.h"
 #include "tools/paktool/pack_walk.h"
 
 namespace {
+
+// The file shown as the messages name it: one line with the reason when the output failed.
+bool Said(bool ok, const OutputFile& output, const std::string& shown, FILE* messages) {
+    if (!ok && !output.error.empty())
+        std::fprintf(messages, "paktool: %s: %s\n", shown.c_str(), output.error.c_str());
+    return ok;
+}
+
+// Opens the folder to write into; -1, with a message, when that cannot be done.
+int OpenFolder(const std::string& path, FILE* messages) {
+    const int folder = OpenOutputFolder(path);
+    if (folder < 0) std::fprintf(messages, "paktool: %s: %s\n", path.c_str(), std::strerror(errno));
+    return folder;
+}
 
 uint32_t Word(const uint8_t* p) {
     uint32_t w;
@@ -159,9 +173,10 @@ int ExtractPack(const std::string& pack, const std::string& folder, FILE* messag
         std::snprintf(name, sizeof name, "%02u.%s", entry.index, Extension(entry.content));
         OutputFile output;
         const bool written =
-            BeginOutput(output, into, name, folder + "/" + name, messages) &&
-            WriteOutput(output, entry.content.data(), entry.content.size(), messages) &&
-            FinishOutput(output, messages);
+            Said(BeginOutput(output, into, name) &&
+                     WriteOutput(output, entry.content.data(), entry.content.size()) &&
+                     FinishOutput(output),
+                 output, folder + "/" + name, messages);
         if (!written) status = ExitBadPack;
     }
     close(into);
@@ -197,7 +212,7 @@ int CreatePack(const std::string& out, const std::vector<std::string>& files, bo
     const int folder = OpenFolder(folderPath, messages);
     if (folder < 0) return ExitBadPack;
     OutputFile output;
-    bool ok = BeginOutput(output, folder, name, out, messages);
+    bool ok = Said(BeginOutput(output, folder, name), output, out, messages);
     total = headers;
     std::vector<std::vector<uint8_t>> one(1);
     for (size_t i = 0; ok && i < files.size(); ++i) {
@@ -211,10 +226,10 @@ int CreatePack(const std::string& out, const std::vector<std::string>& files, bo
         // A pack of one entry is that entry's header and stored bytes.
         if (ok) {
             const std::vector<uint8_t> bytes = BuildPack(one, store);
-            ok = WriteOutput(output, bytes.data(), bytes.size(), messages);
+            ok = Said(WriteOutput(output, bytes.data(), bytes.size()), output, out, messages);
         }
     }
-    ok = ok && FinishOutput(output, messages);
+    ok = ok && Said(FinishOutput(output), output, out, messages);
     AbandonOutput(output);
     close(folder);
     return ok ? ExitOk : ExitBadPack;
