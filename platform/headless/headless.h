@@ -156,10 +156,12 @@ void HeadlessMouseButton(int32_t button, bool down);
 void HeadlessKey(uint8_t scanCode, bool down);
 void HeadlessRequestClose();
 
-// The pointer that a reader of the mouse device builds: it starts at (0, 0), and after each
-// read that returned its events with DI_OK, it moves by their summed motion and is clamped to
-// the size of the device's window (0 .. width - 1, 0 .. height - 1).
+// The pointer as the program's reader of the mouse device keeps it, which "moveto" aims from:
+// the reader names where it is read (the runner: the mouse module's MouseX and MouseY), so
+// that nobody keeps a copy of how the reader moves and clamps it. (0, 0) until one is named;
+// null names none. Kept across resets.
 void HeadlessPointer(int32_t* x, int32_t* y);
+void HeadlessSetPointerSource(void (*pointer)(int32_t* x, int32_t* y));
 
 // Scripted input: one event per line, "FRAME COMMAND ARGS", '#' starts a comment. Commands:
 // move DX DY, moveto X Y, press B, release B (B 1..3), keydown CODE, keyup CODE (scan code

@@ -1,6 +1,5 @@
-// Input in the headless backend: scripted events keyed by pass, the same events on
-// request, and the pointer that a reader builds from the mouse's motion (so that "moveto" can
-// say which motion reaches a place). Everything goes through the window system's delivery, the
+// Input in the headless backend: scripted events keyed by pass, and the same events on
+// request; "moveto" reads the pointer where the program's reader of the mouse keeps it. Everything goes through the window system's delivery, the
 // path a desktop's events take.
 #include <algorithm>
 #include <cerrno>
@@ -31,8 +30,6 @@ struct ScriptEvent {
 struct Input {
     std::vector<ScriptEvent> events;  // by pass, lines of one pass in order
     size_t next = 0;
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
 };
 
 Input& State() {
@@ -40,30 +37,9 @@ Input& State() {
     return input;
 }
 
-// The reader's clamp: below 0 becomes 0, size or more becomes size - 1.
-int32_t ClampToSize(int64_t value, int32_t size) {
-    if (value < 0) return 0;
-    if (value >= size) return size - 1;
-    return static_cast<int32_t>(value);
-}
-
-void PointerRead(HWND window, int32_t dx, int32_t dy) {
-    Input& input = State();
-    int64_t x = int64_t{input.pointerX} + dx, y = int64_t{input.pointerY} + dy;
-    int32_t width, height;
-    if (GetWindowSize(window, &width, &height)) {
-        input.pointerX = ClampToSize(x, width);
-        input.pointerY = ClampToSize(y, height);
-    } else {
-        input.pointerX = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
-        input.pointerY = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
-    }
-}
-
-// Follows the reads from the program's start, before any control is called.
-struct PointerFollower {
-    PointerFollower() { SetMouseReadHook(&PointerRead); }
-} Follower;
+// Where the pointer that the program sees is read: none until someone names it.
+void NoPointer(int32_t* x, int32_t* y) { *x = *y = 0; }
+void (*PointerSource)(int32_t* x, int32_t* y) = &NoPointer;
 
 void Deliver(const ScriptEvent& event) {
     switch (event.command) {
@@ -165,13 +141,13 @@ void HeadlessSwitchBack() { DeliverFocusChange(true); }
 void HeadlessMouseMotion(int32_t dx, int32_t dy) { DeliverMouseMotion(dx, dy); }
 
 void HeadlessMouseMoveTo(int32_t x, int32_t y) {
-    Input& input = State();
-    int32_t bufferedX, bufferedY;
+    int32_t pointerX, pointerY, bufferedX, bufferedY;
+    PointerSource(&pointerX, &pointerY);
     MouseBufferedMotion(&bufferedX, &bufferedY);
     // Wrapping arithmetic: the reader adds the same 32-bit values.
-    uint32_t dx = static_cast<uint32_t>(x) - static_cast<uint32_t>(input.pointerX) -
+    uint32_t dx = static_cast<uint32_t>(x) - static_cast<uint32_t>(pointerX) -
                   static_cast<uint32_t>(bufferedX);
-    uint32_t dy = static_cast<uint32_t>(y) - static_cast<uint32_t>(input.pointerY) -
+    uint32_t dy = static_cast<uint32_t>(y) - static_cast<uint32_t>(pointerY) -
                   static_cast<uint32_t>(bufferedY);
     DeliverMouseMotion(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
 }
@@ -182,9 +158,10 @@ void HeadlessKey(uint8_t scanCode, bool down) { DeliverKey(scanCode, down); }
 
 void HeadlessRequestClose() { DeliverCloseRequest(); }
 
-void HeadlessPointer(int32_t* x, int32_t* y) {
-    *x = State().pointerX;
-    *y = State().pointerY;
+void HeadlessPointer(int32_t* x, int32_t* y) { PointerSource(x, y); }
+
+void HeadlessSetPointerSource(void (*pointer)(int32_t* x, int32_t* y)) {
+    PointerSource = pointer ? pointer : &NoPointer;
 }
 
 namespace {
@@ -261,5 +238,4 @@ void ResetHeadlessInput() {
     Input& input = State();
     input.events.clear();
     input.next = 0;
-    input.pointerX = input.pointerY = 0;
 }

@@ -161,24 +161,27 @@ TEST_F(MouseDevice, IsHeldWhileAcquiredAndGivenBackWhileTheScreenIsInactive) {
     EXPECT_FALSE(HeadlessMouseCaptured());
 }
 
-// The headless runner's "moveto" reaches a place through the pointer it follows; that pointer
-// must be the one the game reads.
-TEST_F(MouseDevice, AgreesWithThePointerTheHeadlessRunnerFollows) {
+// The headless runner's "moveto" aims from the pointer as this module keeps it (the runner
+// names MouseX and MouseY as its source), wherever earlier motion and the clamp left it.
+TEST_F(MouseDevice, TheHeadlessRunnersMoveToReachesThePlaceAsThisModuleReadsIt) {
+    HeadlessSetPointerSource([](int32_t* x, int32_t* y) {
+        *x = MouseX();
+        *y = MouseY();
+    });
     ASSERT_EQ(StartMouse(), 1);
     ASSERT_EQ(PollMouse(), 1);
-    const int32_t motions[][2] = {{30, 40}, {-100, 900}, {2000, -5}, {-1, 1}, {0, -600}};
+    const int32_t motions[][4] = {
+        {30, 40, 700, 20}, {-100, 900, 0, 599}, {2000, -5, 799, 0}, {-1, 1, 400, 300}};
     for (const auto& motion : motions) {
         HeadlessMouseMotion(motion[0], motion[1]);
         ASSERT_EQ(PollMouse(), 1);
-        int32_t x, y;
-        HeadlessPointer(&x, &y);
-        EXPECT_EQ(MouseX(), x) << motion[0] << " " << motion[1];
-        EXPECT_EQ(MouseY(), y) << motion[0] << " " << motion[1];
+        HeadlessMouseMotion(5, 5);  // waiting in the buffer when the aim is taken
+        HeadlessMouseMoveTo(motion[2], motion[3]);
+        ASSERT_EQ(PollMouse(), 1);
+        EXPECT_EQ(MouseX(), motion[2]) << motion[0] << " " << motion[1];
+        EXPECT_EQ(MouseY(), motion[3]) << motion[0] << " " << motion[1];
     }
-    HeadlessMouseMoveTo(700, 20);
-    ASSERT_EQ(PollMouse(), 1);
-    EXPECT_EQ(MouseX(), 700);
-    EXPECT_EQ(MouseY(), 20);
+    HeadlessSetPointerSource(nullptr);
 }
 
 }  // namespace

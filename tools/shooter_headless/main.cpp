@@ -14,6 +14,7 @@
 
 #include "core/random.h"
 #include "game/startup.h"
+#include "input/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/record.h"
 #include "platform/additions/pack_search.h"
@@ -372,6 +373,11 @@ int main(int argc, char** argv) {
     if (Run.capture && !HeadlessSetCapture(Run.capture, Run.captureEvery)) return 1;
     if (Run.audio && !HeadlessSetAudioCapture(Run.audio)) return 1;
     HeadlessSetPassHooks({PassDrained, PassEnded});
+    // "moveto" aims from the pointer as the game reads it.
+    HeadlessSetPointerSource([](int32_t* x, int32_t* y) {
+        *x = MouseX();
+        *y = MouseY();
+    });
     SetUpStart();
     if (Run.seeded) SeedRandom(Run.seed);
     GameMain();

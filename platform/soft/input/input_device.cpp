@@ -201,7 +201,6 @@ HRESULT InputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* dat
     if (flags & DIGDD_PEEK) return result;
     buffer_.erase(buffer_.begin(), buffer_.begin() + taken);
     overflow_ = false;
-    if (result == DI_OK && data && profile_.eventsTaken) profile_.eventsTaken(*this, data, taken);
     return result;
 }
 

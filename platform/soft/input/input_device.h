@@ -23,8 +23,6 @@ struct DeviceProfile {
     bool (*isDown)(int object);  // the current state of a button object
     // After an acquisition began or ended (see acquired()), or null.
     void (*acquisitionChanged)(const InputDevice& device);
-    // After a read that took events out of the buffer and reported no overflow, or null.
-    void (*eventsTaken)(const InputDevice& device, const DIDEVICEOBJECTDATA* data, DWORD count);
 };
 
 class InputDevice final : public IDirectInputDevice7 {

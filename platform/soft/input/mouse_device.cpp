@@ -17,13 +17,11 @@ constexpr DeviceObject Objects[] = {
 bool ButtonsDown[ButtonCount] = {};
 bool ConfinementLifted = false;
 bool Captured = false;
-constinit MouseReadHook ReadHook = nullptr;
 
 bool IsButtonObjectDown(int object) { return ButtonsDown[object - Button0]; }
 void AcquisitionChanged(const InputDevice& device);
-void EventsTaken(const InputDevice& device, const DIDEVICEOBJECTDATA* data, DWORD count);
 
-constexpr DeviceProfile Mouse = {Objects, 5, IsButtonObjectDown, AcquisitionChanged, EventsTaken};
+constexpr DeviceProfile Mouse = {Objects, 5, IsButtonObjectDown, AcquisitionChanged};
 
 void UpdateCapture() {
     bool captured = false;
@@ -40,17 +38,6 @@ void UpdateCapture() {
 void AcquisitionChanged(const InputDevice& device) {
     if (device.acquired() && device.exclusive()) ConfinementLifted = false;
     UpdateCapture();
-}
-
-void EventsTaken(const InputDevice& device, const DIDEVICEOBJECTDATA* data, DWORD count) {
-    if (!ReadHook) return;
-    DWORD dx = 0, dy = 0;
-    int xOffset = device.offsetOf(XAxis), yOffset = device.offsetOf(YAxis);
-    for (DWORD i = 0; i < count; ++i) {
-        if (static_cast<int>(data[i].dwOfs) == xOffset) dx += data[i].dwData;
-        if (static_cast<int>(data[i].dwOfs) == yOffset) dy += data[i].dwData;
-    }
-    ReadHook(device.window(), static_cast<int32_t>(dx), static_cast<int32_t>(dy));
 }
 
 }  // namespace
@@ -88,8 +75,6 @@ void MouseBufferedMotion(int32_t* dx, int32_t* dy) {
         return;
     }
 }
-
-void SetMouseReadHook(MouseReadHook hook) { ReadHook = hook; }
 
 void ResetMouse() {
     for (bool& down : ButtonsDown) down = false;

@@ -26,11 +26,5 @@ void MouseConfinementLifted();
 // The motion waiting in the first mouse device's buffer.
 void MouseBufferedMotion(int32_t* dx, int32_t* dy);
 
-// Told after each read of a mouse device that took its events without an overflow: the
-// device's window and the summed motion of the events taken. Lets a backend follow the pointer
-// that a reader builds from the motion.
-using MouseReadHook = void (*)(HWND window, int32_t dx, int32_t dy);
-void SetMouseReadHook(MouseReadHook hook);
-
 // Buttons up, no capture (the backend is not told).
 void ResetMouse();

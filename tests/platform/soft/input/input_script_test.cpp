@@ -34,6 +34,18 @@ struct Reader {
         y = static_cast<int32_t>(std::clamp<int64_t>(y + dy, 0, 599));
         return result;
     }
+    // "moveto" aims from this reader's pointer while it lives.
+    Reader() {
+        Current = this;
+        HeadlessSetPointerSource([](int32_t* px, int32_t* py) {
+            *px = Current->x;
+            *py = Current->y;
+        });
+    }
+    ~Reader() { HeadlessSetPointerSource(nullptr); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    static inline Reader* Current = nullptr;
 };
 
 TEST_F(InputScript, IsCheckedLineByLine) {
@@ -145,10 +157,6 @@ TEST_F(InputScript, MoveToReachesThePlaceAsTheGameReadsTheMouse) {
         ASSERT_EQ(reader.Poll(mouse), DI_OK);
         EXPECT_EQ(reader.x, place.x);
         EXPECT_EQ(reader.y, place.y);
-        int32_t x, y;
-        HeadlessPointer(&x, &y);
-        EXPECT_EQ(x, reader.x);
-        EXPECT_EQ(y, reader.y);
         CountPresentedFrame();
     }
 }
@@ -164,9 +172,6 @@ TEST_F(InputScript, BurstsOverflowTheMouseBufferAndTheGameKeepsItsPlace) {
     CountPresentedFrame();
     EXPECT_EQ(reader.Poll(mouse), DI_BUFFEROVERFLOW);
     EXPECT_EQ(reader.x, 400) << "the overflowing poll moves nothing";
-    int32_t x, y;
-    HeadlessPointer(&x, &y);
-    EXPECT_EQ(x, 400);
     CountPresentedFrame();
     ASSERT_EQ(reader.Poll(mouse), DI_OK);
     EXPECT_EQ(reader.x, 10);
