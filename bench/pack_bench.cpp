@@ -14,6 +14,7 @@
 
 #include "pack/pack_writer.h"
 #include "pack/unpack.h"
+#include "tests/support/unpack_sentinel.h"
 #include "tests/pack/corpus.h"
 
 namespace {

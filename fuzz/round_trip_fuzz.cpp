@@ -9,6 +9,7 @@
 
 #include "pack/pack_writer.h"
 #include "pack/unpack.h"
+#include "tests/support/unpack_sentinel.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pack/unpack.h"
+#include "tests/support/unpack_sentinel.h"
 
 namespace {
 

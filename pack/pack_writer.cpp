@@ -31,20 +31,12 @@ constexpr uint32_t LengthTwoReach = 638;  // beyond this a long match needs 3 by
 constexpr uint32_t NearCopyReach = 14;
 constexpr uint32_t RawRunBytes = 256;
 
-uint32_t LengthBonus(uint32_t distance) {
-    if (distance <= 127) return 4;
-    if (distance <= 638) return 0;
-    if (distance <= 14334) return 1;
-    if (distance <= 65535) return 2;
-    return 3;
-}
-
 // Bits of the interleaved gamma code of value (at least 2).
 uint32_t GammaBits(uint32_t value) { return 2 * (31 - static_cast<uint32_t>(__builtin_clz(value))); }
 
 uint32_t LongMatchBits(uint32_t distance, uint32_t length, uint32_t offsetWidth) {
     return 2 + GammaBits((distance >> offsetWidth) + 3) + offsetWidth +
-           GammaBits(length - LengthBonus(distance));
+           GammaBits(length - BlockLengthBonus(distance));
 }
 uint32_t RepeatMatchBits(uint32_t length) { return 4 + GammaBits(length); }
 constexpr uint32_t ShortMatchBits = 12;
@@ -300,7 +292,7 @@ std::vector<Token> Parse(const uint8_t* data, uint32_t size, const ParseSetup& s
                         length = std::max(length, matches[i].length + 1);
                         continue;
                     }
-                    const uint32_t shortest = 2 + LengthBonus(distance);
+                    const uint32_t shortest = 2 + BlockLengthBonus(distance);
                     for (; length <= matches[i].length; ++length) {
                         if (distance <= ShortMatchReach && length <= 5)
                             relax(pos + length, m, cost + ShortMatchBits, distance, pos, s,
@@ -413,7 +405,7 @@ std::vector<uint8_t> Encode(const uint8_t* data, uint32_t size, const ParseSetup
             bits.Put(1, 2);
             bits.Gamma((t.distance >> w) + 3);
             bits.Put(t.distance & ((1u << w) - 1), w);
-            bits.Gamma(t.length - LengthBonus(t.distance));
+            bits.Gamma(t.length - BlockLengthBonus(t.distance));
             break;
         case Kind::Raw: {
             // Runs that follow one another become one run with continuation bits.

@@ -10,6 +10,16 @@
 // Size of the block header: magic, unpacked size, checksum.
 constexpr uint32_t BlockHeaderSize = 10;
 
+// What a long match's stored length leaves out, by its distance: the shortest match worth its
+// bits at that distance.
+constexpr uint32_t BlockLengthBonus(uint64_t distance) {
+    if (distance <= 127) return 4;
+    if (distance <= 638) return 0;
+    if (distance <= 14334) return 1;
+    if (distance <= 65535) return 2;
+    return 3;
+}
+
 // Decodes the block of sourceSize bytes at source into destination, which has room for
 // destinationSize bytes. Returns the number of bytes written; 0 for a null pointer, a wrong
 // magic, a mismatching checksum, or a block that is damaged (it would read past its source,
@@ -18,11 +28,6 @@ constexpr uint32_t BlockHeaderSize = 10;
 // failure stay in the destination; nothing outside the buffers is read or written.
 uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
                      uint32_t destinationSize);
-
-// The same decoder taking one bit at a time from a 32-bit register with a sentinel bit: the
-// plain form of the bit reader, kept as the yardstick of UnpackBlock. Same results.
-uint32_t UnpackBlockSentinel(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
-                             uint32_t destinationSize);
 
 // The checksum of size bytes: 0 below 4 bytes; otherwise every whole little-endian word, and one
 // more overlapping word ending at the last byte when size is not a multiple of 4, folded in as

@@ -19,6 +19,7 @@
 #include "pack/unpack.h"
 #include "tests/pack/corpus.h"
 #include "tests/pack/file_size_limit.h"
+#include "tests/support/unpack_sentinel.h"
 
 namespace {
 

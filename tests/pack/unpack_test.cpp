@@ -8,6 +8,7 @@
 
 #include "pack/unpack.h"
 #include "tests/pack/block_bits.h"
+#include "tests/support/unpack_sentinel.h"
 
 namespace {
 
