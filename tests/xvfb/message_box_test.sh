@@ -23,72 +23,28 @@
 # Xvfb cannot start.
 # Usage: message_box_test.sh SHOOTER BOX_LOOK PACK OUT
 set -u
+. "$(dirname "$0")/xvfb_lib.sh"
 shooter=$(realpath "$1")
 look=$(realpath "$2")
 pack=$(realpath "$3")
 out=$(realpath -m "$4")
 
-for tool in Xvfb xdotool xwd xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed (scripts/setup.sh: XVFB_PACKAGES)"
-        exit 77
-    fi
-done
-
-rm -rf "$out"
-mkdir -p "$out/game"
-cp "$pack" "$out/game/shooter.pak"
-now=$out/now.xwd
+need_tools Xvfb xdotool xwd xwininfo
+fresh_out "$pack"
 
 # Bounds, in seconds: a wait fails when what it waits for has not come within Patience; the
 # whole run ends after RunLimit (the test's TIMEOUT is a little longer). On two busy cores with
 # the sanitizers each case takes a few seconds.
 Patience=300
 RunLimit=900
-started=$(date +%s%3N)
-xvfb=
-game=
+# The clean-up kills the game's timeout outright: a game stuck at a box is not asked to end.
+CleanupSignal=KILL
 
-ms() { echo $(($(date +%s%3N) - started)); }
-log() { printf '%6d ms  %s\n' "$(ms)" "$*" | tee -a "$out/run.log"; }
-
-cleanup() {
-    [ -n "$game" ] && kill -KILL "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
-    [ -s "$now" ] && cp "$now" "$out/failure.xwd" && echo "last screenshot: $out/failure.xwd"
-    [ -s "$out/game.log" ] && { echo "game output:"; tail -20 "$out/game.log"; }
-    exit 1
-}
-
-# The X server on a display number of its own choosing, so that parallel runs never meet.
-timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -fp built-ins \
-    3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for ((waited = 0; waited < Patience * 20; ++waited)); do
-    [ -s "$out/display" ] && break
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
-        exit 77
-    fi
-    sleep 0.05
-done
-[ -s "$out/display" ] || fail "Xvfb named no display within ${Patience} s"
-export DISPLAY=:$(head -1 "$out/display")
-unset WAYLAND_DISPLAY
+start_xvfb "$Patience" 800x600 -fp built-ins
 xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
 # The sanitizer build checks every access but not for leaks at exit (the desktop's libraries
 # keep blocks of their own that cannot be told from the game's).
 export ASAN_OPTIONS=detect_leaks=0
-
-xdo() { xdotool "$@" 2>>"$out/xdotool.log"; }
-running() { kill -0 "$game" 2>/dev/null; }
-window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'; }
 
 # start AUDIO: the game with that SDL audio driver, the pointer out of the box's way first.
 # timeout runs in the foreground mode so that it hands a signal on to the game once.
@@ -115,7 +71,7 @@ until_true() {
 # The box being asked: caption, text, ok or yesno (for box-look).
 box=()
 shown_look() {
-    xwd -root -silent >"$now" 2>/dev/null || return 1
+    screenshot || return 1
     "$look" "$now" "${box[@]}" look
 }
 # await_look FOCUS HOVER PRESSED: until the screen shows the box in that look.

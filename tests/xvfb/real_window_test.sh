@@ -12,30 +12,16 @@
 # Xvfb cannot start.
 # Usage: real_window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
 set -u
+. "$(dirname "$0")/xvfb_lib.sh"
 shooter=$(realpath "$1")
 paktool=$(realpath "$2")
 look=$(realpath "$3")
 pack=$(realpath "$4")
 out=$(realpath -m "$5")
 
-for tool in Xvfb xdotool xwd xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed (scripts/setup.sh: XVFB_PACKAGES)"
-        exit 77
-    fi
-done
-
-rm -rf "$out"
-mkdir -p "$out/game"
-cp "$pack" "$out/game/shooter.pak"
-if ! "$paktool" extract "$pack" "$out/pack" >/dev/null; then
-    echo "FAIL: cannot extract the pack"
-    exit 1
-fi
-sheet=$out/pack/06.bmp    # the cell sheet
-title=$out/pack/01.bmp    # the title picture
-backdrop=$out/pack/05.bmp # the playfield
-now=$out/now.xwd
+need_tools Xvfb xdotool xwd xwininfo
+fresh_out "$pack"
+extract_pack "$paktool" "$pack"
 
 # Bounds, in seconds. A wait fails when what it waits for has not come within Patience, or sooner
 # when the picture has stood still for Stall meanwhile (a game that shows nothing new for that
@@ -45,114 +31,41 @@ now=$out/now.xwd
 Patience=300
 Stall=120
 RunLimit=1200
-started=$(date +%s%3N)
-xvfb=
-game=
 
-ms() { echo $(($(date +%s%3N) - started)); }
-# The steps and the verdict also go to OUT/run.log, which outlasts CTest's output.
-log() { printf '%6d ms  %s\n' "$(ms)" "$*" | tee -a "$out/run.log"; }
-
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
-    [ -s "$now" ] && "$look" "$sheet" "$now" save "$out/failure.png" 2>/dev/null &&
-        echo "last screenshot: $out/failure.png"
+# A failure also shows where the X focus is and the game's window events: SDL logs every event
+# but motion into game.log (left out of the game's output).
+FailureShot=png
+GameLogNoise='SDL EVENT'
+failure_notes() {
     echo "X focus: $(xdotool getwindowfocus 2>&1)"
     [ -s "$out/game.log" ] && {
         echo "the game's window events:"
         grep 'SDL_WINDOWEVENT' "$out/game.log" | tail -12
-        echo "game output:"
-        grep -v 'SDL EVENT' "$out/game.log" | tail -20
     }
-    exit 1
 }
 
-# The X server on a display number of its own choosing, so that parallel runs never meet.
-timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp \
-    3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for ((waited = 0; waited < Stall * 20; ++waited)); do
-    [ -s "$out/display" ] && break
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
-        exit 77
-    fi
-    sleep 0.05
-done
-[ -s "$out/display" ] || fail "Xvfb named no display within ${Stall} s: $(tail -3 "$out/xvfb.log")"
-export DISPLAY=:$(head -1 "$out/display")
+start_xvfb "$Stall" 800x600
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xwd -root -silent >"$out/empty.xwd"  # the screen before the game shows anything
-# Screenshots are told apart by their pixels alone: xwd leaves the pad byte of each colour map
-# entry uninitialised, so the bytes before the pixels can differ between two shots of one picture.
-read -r header colours <<<"$(od -An -tu1 -j0 -N80 "$out/empty.xwd" |
-    tr -s ' \n' ' ' | awk '{print $1*16777216 + $2*65536 + $3*256 + $4,
-                              $77*16777216 + $78*65536 + $79*256 + $80}')"
-pixels_from=$((header + colours * 12))
-same_picture() { cmp -s -i "$pixels_from" "$1" "$2"; }
+# Every screenshot is of the whole screen, of one size: its pixels begin where the first's do.
+PixelsFrom=$(pixels_from "$out/empty.xwd")
 
 # A sanitizer build checks every access but not for leaks at exit: the desktop's GL driver is
 # unloaded before the check, so its blocks (and libdbus's, which SDL never shuts down) cannot be
 # told from the game's. The headless scenarios check the game's own leaks.
 export ASAN_OPTIONS=detect_leaks=0
-# The X server above, whatever desktop this runs on.
-unset WAYLAND_DISPLAY
 # SDL logs every event but motion into game.log, so that a failure shows what the game was told.
 (cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_EVENT_LOGGING=1 \
     exec timeout -k 5 "$RunLimit" "$shooter") >"$out/game.log" 2>&1 &
 game=$!
 log "Xvfb on $DISPLAY, shooter started"
 
-running() { kill -0 "$game" 2>/dev/null; }
-ask() { "$look" "$sheet" "$now" "$@"; }
-keep() { ask save "$out/$1.png" || fail "cannot keep $1.png"; }
 # cell N: "X Y" of each place where cell N is shown now.
 cell() { ask cells "$1" | awk '{print $3, $4}'; }
 share() { ask match "$1" | awk '{print $3}'; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
 
-# Frames seen: shot takes a screenshot and compares it with the last one that differed; a
-# difference means that the game has presented a frame since. frames counts them and changed_at
-# is when the last was seen, so that waits follow the game's own pace, however slow.
-frames=0
-changed_at=0
-last=$out/last.xwd
-shot() {
-    xwd -root -silent >"$now" 2>/dev/null
-    if ! same_picture "$now" "$last"; then
-        cp "$now" "$last"
-        frames=$((frames + 1))
-        changed_at=$(ms)
-    fi
-}
-
-# until_seen WHAT TEST...: takes a screenshot and runs TEST every Pause seconds until it
-# succeeds. The run fails when the game ends first, when TEST has not succeeded within Patience,
-# or when the picture has stood still for Stall meanwhile. Pause is 0.05 s; the long waits
-# (intro, start-up) look four times a second so as not to take the game's processor.
-Pause=0.05
-until_seen() {
-    local what=$1 since=$(ms)
-    shift
-    changed_at=$since
-    while :; do
-        running || fail "the game ended while waiting for $what"
-        shot
-        "$@" && return 0
-        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "no $what within $Patience s"
-        [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
-            fail "no $what: the picture has stood still for $Stall s"
-        sleep "$Pause"
-    done
-}
-# within_frames N TEST...: the same, but false once N more frames have been seen without TEST.
+# within_frames N TEST...: as until_seen, but false once N more frames have been seen without
+# TEST.
 within_frames() {
     local count=$1 until=$((frames + $1)) since=$(ms)
     shift
@@ -170,11 +83,6 @@ within_frames() {
 }
 # await_frames N: waits until the game has shown N more frames.
 await_frames() { shot; within_frames "$1" false; }
-
-# xdotool, its complaints about the bare server's focus kept in a log.
-xdo() { xdotool "$@" 2>>"$out/xdotool.log"; }
-window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # The game reads the buttons' and keys' state once a frame: a press lasts until what it does is
 # seen (press_until), or, in play, where every frame moves something, for four frames (click):
@@ -224,26 +132,13 @@ score() { number 10 10; }
 high_score() { number 350 560; }
 pointer() { cell 209 | head -1; }
 
-# point_at X Y: moves the game's pointer (cell 209, drawn at the mouse's position) to (X, Y) with
-# one relative motion of the X pointer, which the game must take one to one.
-pointer_at() { [ "$(pointer)" = "$1 $2" ]; }
-point_at() {
-    local px py
-    shot
-    read -r px py <<<"$(pointer)"
-    [ -n "$px" ] || fail "no pointer on the title"
-    xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
-    until_seen "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
-        pointer_at "$1" "$2"
-}
-
 # ship_back: waits for the ship, which is away while it explodes after a hit (until its last
 # particle has left the screen).
 ship_shown() { [ -n "$(ship_x)" ]; }
 ship_back() { until_seen "ship" ship_shown; }
 
-# steer_to X: moves the ship (cell 185 at y 568, at the mouse's x) to x X the same way.
-ship_at() { [ "$(ship_x)" = "$1" ]; }
+# steer_to X: moves the ship (cell 185 at y 568, at the mouse's x) to x X with one relative
+# motion, as point_at moves the pointer.
 steer_to() {
     local x
     ship_back
@@ -254,12 +149,10 @@ steer_to() {
 
 # 1. The sound question, the game's own box in its window, answered with Return ("Ja").
 question=
-win=
 question_shown() {
     question=$(window_named "Soundkarte gefunden")
     [ -n "$question" ] && viewable "$question" && ! same_picture "$now" "$out/empty.xwd"
 }
-window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "sound question" question_shown
 keep 01-question
 # Through the X server's own input: a key sent to the box's window would send its release after
@@ -389,7 +282,7 @@ stands_still() {
     from=$since
     while :; do
         running || fail "the game ended while switched away"
-        xwd -root -silent >"$now" 2>/dev/null
+        screenshot
         if ! same_picture "$now" "$out/before.xwd"; then
             mv "$out/before.xwd" "$out/changed-from.xwd"
             cp "$now" "$out/before.xwd"
@@ -409,7 +302,7 @@ stays_still() {
     local from=$(ms)
     while [ $(($(ms) - from)) -lt "$still" ]; do
         running || fail "the game ended while switched away"
-        xwd -root -silent >"$now" 2>/dev/null
+        screenshot
         same_picture "$now" "$out/before.xwd" || return 1
         sleep 0.05
     done
@@ -503,12 +396,7 @@ wait "$game"
 status=$?
 game=
 [ "$status" -eq 0 ] || fail "exit status $status"
-# The server closes the window once it has seen the connection go.
-since=$(ms)
-while [ -n "$(window_named Sternensturm)" ]; do
-    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
-    sleep 0.05
-done
+await_window_gone
 rm -rf "$now" "$last" "$out/empty.xwd" "$out/pack" "$out/game/shooter.pak"
 log "item 4: exit status 0"
 echo "real window: passed in $(ms) ms; screenshots in $out" | tee -a "$out/run.log"

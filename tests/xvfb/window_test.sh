@@ -15,30 +15,16 @@
 # missing or Xvfb cannot start.
 # Usage: window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
 set -u
+. "$(dirname "$0")/xvfb_lib.sh"
 shooter=$(realpath "$1")
 paktool=$(realpath "$2")
 look=$(realpath "$3")
 pack=$(realpath "$4")
 out=$(realpath -m "$5")
 
-for tool in Xvfb openbox xdotool xwd xwininfo xprop; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed (scripts/setup.sh: XVFB_PACKAGES)"
-        exit 77
-    fi
-done
-
-rm -rf "$out"
-mkdir -p "$out/game"
-cp "$pack" "$out/game/shooter.pak"
-if ! "$paktool" extract "$pack" "$out/pack" >/dev/null; then
-    echo "FAIL: cannot extract the pack"
-    exit 1
-fi
-sheet=$out/pack/06.bmp    # the cell sheet
-title=$out/pack/01.bmp    # the title picture
-backdrop=$out/pack/05.bmp # the playfield
-now=$out/now.xwd
+need_tools Xvfb openbox xdotool xwd xwininfo xprop
+fresh_out "$pack"
+extract_pack "$paktool" "$pack"
 
 # Bounds, in seconds: a wait fails when what it waits for has not come within Patience, or when
 # the picture has stood still for Stall meanwhile; the whole run ends after RunLimit (the test's
@@ -49,45 +35,11 @@ Stall=120
 RunLimit=900
 ScreenWidth=1920
 ScreenHeight=1440
-started=$(date +%s%3N)
-xvfb=
-wm=
-game=
-win= # the game's window
+FailureShot=png
+# Screenshots are of the game's window alone (win), whose size changes.
+screenshot() { xwd -id "$win" -silent >"$now" 2>/dev/null; }
 
-ms() { echo $(($(date +%s%3N) - started)); }
-log() { printf '%6d ms  %s\n' "$(ms)" "$*" | tee -a "$out/run.log"; }
-
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL after $(ms) ms: $*" | tee -a "$out/run.log"
-    [ -s "$now" ] && "$look" "$sheet" "$now" save "$out/failure.png" 2>/dev/null &&
-        echo "last screenshot: $out/failure.png"
-    [ -s "$out/game.log" ] && { echo "game output:"; tail -20 "$out/game.log"; }
-    exit 1
-}
-
-timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 ${ScreenWidth}x${ScreenHeight}x24 \
-    -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for ((waited = 0; waited < Stall * 20; ++waited)); do
-    [ -s "$out/display" ] && break
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "skipped: Xvfb cannot run here: $(tail -3 "$out/xvfb.log")"
-        exit 77
-    fi
-    sleep 0.05
-done
-[ -s "$out/display" ] || fail "Xvfb named no display within ${Stall} s: $(tail -3 "$out/xvfb.log")"
-export DISPLAY=:$(head -1 "$out/display")
-unset WAYLAND_DISPLAY
+start_xvfb "$Stall" "${ScreenWidth}x${ScreenHeight}"
 
 # The window manager with no key or mouse bindings of its own, so that every key reaches the
 # game; new windows take the focus.
@@ -114,55 +66,6 @@ export ASAN_OPTIONS=detect_leaks=0 # as in real_window_test.sh: the GL driver's 
     "$shooter" --window) >"$out/game.log" 2>&1 &
 game=$!
 log "Xvfb on $DISPLAY with openbox, shooter --window started"
-
-running() { kill -0 "$game" 2>/dev/null; }
-ask() { "$look" "$sheet" "$now" "$@"; }
-keep() { ask save "$out/$1.png" || fail "cannot keep $1.png"; }
-xdo() { xdotool "$@" 2>>"$out/xdotool.log"; }
-window_named() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ {print $4}'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
-
-# same_shot A B: whether two of xwd's dumps show the same pixels. xwd leaves the pad byte of each
-# colour map entry unset, so the files may differ where the pictures do not: the rows, which
-# follow the header and the colour map, are compared alone.
-same_shot() {
-    local header colours
-    header=$(od -An -tu4 --endian=big -N4 "$1" 2>/dev/null | tr -d ' ')
-    colours=$(od -An -tu4 --endian=big -j76 -N4 "$1" 2>/dev/null | tr -d ' ')
-    [ -n "$header" ] && [ -n "$colours" ] && cmp -s -i $((header + colours * 12)) "$1" "$2"
-}
-
-# Frames seen: a screenshot of the window that differs from the last one that differed.
-frames=0
-changed_at=0
-last=$out/last.xwd
-shot() {
-    xwd -id "$win" -silent >"$now" 2>/dev/null
-    if ! same_shot "$now" "$last"; then
-        cp "$now" "$last"
-        frames=$((frames + 1))
-        changed_at=$(ms)
-    fi
-}
-
-# until_seen WHAT TEST...: a screenshot and TEST every Pause seconds until TEST succeeds; fails
-# when the game ends first, after Patience, or when the picture stands still for Stall.
-Pause=0.05
-until_seen() {
-    local what=$1 since=$(ms)
-    shift
-    changed_at=$since
-    while :; do
-        running || fail "the game ended while waiting for $what"
-        shot
-        "$@" && return 0
-        [ $(($(ms) - since)) -gt $((Patience * 1000)) ] && fail "no $what within $Patience s"
-        [ $(($(ms) - changed_at)) -gt $((Stall * 1000)) ] &&
-            fail "no $what: the picture has stood still for $Stall s"
-        sleep "$Pause"
-    done
-}
 
 # The window's client area as the X server has it: sets wx, wy (on the screen), ww, wh.
 # Screenshots are of this area: the picture's place in them is relative to it.
@@ -194,7 +97,6 @@ Pause=0.25 until_seen "the sound question" box_shown
 xdo windowactivate --sync "$box"
 xdo key Return
 Pause=0.25 until_seen "the sound question answered" answered
-window_shown() { win=$(window_named Sternensturm); [ -n "$win" ] && viewable "$win"; }
 Pause=0.25 until_seen "the game's window" window_shown
 log "question answered, window $win shown"
 
@@ -229,16 +131,6 @@ log "title in the window ($(share_in_window "$title") of the title picture at fa
 # 4. The mouse steers in the window: a relative motion moves the game's pointer, and with it
 # the picture's pointer, by as many of the picture's pixels (the mouse's own units; in the
 # window they are twice as many of its pixels).
-point_at() {
-    local px py
-    shot
-    read -r px py <<<"$(pointer)"
-    [ -n "$px" ] || fail "no pointer on the title"
-    xdo mousemove_relative -- $(($1 - px)) $(($2 - py))
-    pointer_at() { [ "$(pointer)" = "$1 $2" ]; }
-    until_seen "pointer at $1 $2 after a motion of $(($1 - px)) $(($2 - py)) from $px $py" \
-        pointer_at "$1" "$2"
-}
 point_at 500 400
 point_at 400 245
 is_play() { geometry && at_least "$(share_in_window "$backdrop")" 0.6 && [ -n "$(ship_x)" ]; }
@@ -247,7 +139,6 @@ until_seen "play with the ship" is_play
 xdo mouseup 1
 x=$(ship_x)
 xdo mousemove_relative -- $((300 - x)) 0
-ship_at() { [ "$(ship_x)" = "$1" ]; }
 until_seen "ship at 300 after a motion of $((300 - x)) from $x" ship_at 300
 keep 02-play-window
 log "the mouse steers in the window: pointer, item 1, ship from $x to 300"
@@ -322,11 +213,7 @@ wait "$game"
 status=$?
 game=
 [ "$status" -eq $((128 + 15)) ] || fail "exit status $status after SIGTERM"
-since=$(ms)
-while [ -n "$(window_named Sternensturm)" ]; do
-    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "the window outlives the program"
-    sleep 0.05
-done
+await_window_gone
 rm -rf "$now" "$last" "$out/pack" "$out/game/shooter.pak"
 log "SIGTERM: exit status $status"
 echo "window: passed in $(ms) ms; screenshots in $out" | tee -a "$out/run.log"

@@ -1,5 +1,6 @@
 // A shown 800 x 600 window in the foreground, the input object, and the data formats the game
-// registers: the keyboard's 256 keys by scan code and the standard mouse state.
+// registers: the keyboard's 256 keys by scan code and the standard mouse state. InputDevices is
+// the devices' part alone, for a fixture on another backend.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,29 +34,15 @@ inline const DIDATAFORMAT MouseFormat = {24, 16, DIDF_RELAXIS, 16, 7, MouseObjec
 
 inline DIPROPDWORD BufferSize(DWORD events) { return {{20, 16, 0, DIPH_DEVICE}, events}; }
 
-class InputTest : public ::testing::Test {
+// The devices as the game sets them up, made from input for window, which the fixture provides;
+// ReleaseDevices releases what is left in devices, then the input object.
+class InputDevices {
 protected:
-    void SetUp() override {
-        HeadlessReset();
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "Input Test";
-        ASSERT_NE(RegisterClassExA(&windowClass), 0);
-        window = CreateWindowExA(0, "Input Test", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-        ShowWindow(window, SW_SHOWMAXIMIZED);
-        void* object = nullptr;
-        ASSERT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                      IID_IDirectInput7A, &object, nullptr),
-                  DI_OK);
-        input = static_cast<IDirectInput7*>(object);
-    }
-
-    void TearDown() override {
+    void ReleaseDevices() {
         for (IDirectInputDevice7* device : devices) device->Release();
+        devices.clear();
         if (input) input->Release();
-        HeadlessReset();
+        input = nullptr;
     }
 
     IDirectInputDevice7* MakeDevice(REFGUID kind) {
@@ -100,4 +87,29 @@ protected:
     HWND window = nullptr;
     IDirectInput7* input = nullptr;
     std::vector<IDirectInputDevice7*> devices;
+};
+
+class InputTest : public ::testing::Test, public InputDevices {
+protected:
+    void SetUp() override {
+        HeadlessReset();
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "Input Test";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        window = CreateWindowExA(0, "Input Test", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ShowWindow(window, SW_SHOWMAXIMIZED);
+        void* object = nullptr;
+        ASSERT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
+                                      IID_IDirectInput7A, &object, nullptr),
+                  DI_OK);
+        input = static_cast<IDirectInput7*>(object);
+    }
+
+    void TearDown() override {
+        ReleaseDevices();
+        HeadlessReset();
+    }
 };
