@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/additions/box_loop.h"
 #include "platform/additions/message_box_screen.h"
 #include "platform/additions/presentation.h"
 #include "platform/backend.h"

@@ -1,6 +1,7 @@
 // Message boxes of the play backend, drawn by the game itself in its own window
-// (platform/additions/message_box_screen.h) with a modal event loop of their own: nothing of the game
-// runs meanwhile, and nothing of SDL's own box (a child process, X core fonts) is needed. The
+// (platform/additions/message_box_screen.h) with a modal event loop of their own
+// (platform/additions/box_loop.h, fed here with SDL's events): nothing of the game runs
+// meanwhile, and nothing of SDL's own box (a child process, X core fonts) is needed. The
 // window is shown for the box if the program does not show it yet, titled with the box's
 // caption while the box is up, and takes the keyboard focus; the pointer is shown and free
 // however the game held the mouse. Afterwards all of that is as it was.
@@ -11,6 +12,7 @@
 // A box that cannot be shown (no display at all) answers 0 at once, as a failed box does; the
 // caller has already written it to standard error. SIGINT and SIGTERM end the process from the
 // box's loop as from the game's.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,67 +83,61 @@ private:
     int cursor;
 };
 
-bool KeyOf(const SDL_Keysym& key, BoxKey* boxKey) {
+// What a key does to the box, if anything.
+std::optional<BoxKey> KeyOf(const SDL_Keysym& key) {
     switch (key.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: *boxKey = BoxKey::Return; return true;
-    case SDLK_SPACE: *boxKey = BoxKey::Space; return true;
-    case SDLK_ESCAPE: *boxKey = BoxKey::Escape; return true;
-    case SDLK_TAB: *boxKey = (key.mod & KMOD_SHIFT) ? BoxKey::ShiftTab : BoxKey::Tab; return true;
-    case SDLK_LEFT: *boxKey = BoxKey::Left; return true;
-    case SDLK_RIGHT: *boxKey = BoxKey::Right; return true;
-    case SDLK_UP: *boxKey = BoxKey::Up; return true;
-    case SDLK_DOWN: *boxKey = BoxKey::Down; return true;
-    case SDLK_j: *boxKey = BoxKey::J; return true;
-    case SDLK_n: *boxKey = BoxKey::N; return true;
-    default: return false;
+    case SDLK_KP_ENTER: return BoxKey::Return;
+    case SDLK_SPACE: return BoxKey::Space;
+    case SDLK_ESCAPE: return BoxKey::Escape;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? BoxKey::ShiftTab : BoxKey::Tab;
+    case SDLK_LEFT: return BoxKey::Left;
+    case SDLK_RIGHT: return BoxKey::Right;
+    case SDLK_UP: return BoxKey::Up;
+    case SDLK_DOWN: return BoxKey::Down;
+    case SDLK_j: return BoxKey::J;
+    case SDLK_n: return BoxKey::N;
+    default: return std::nullopt;
     }
 }
 
-class BoxLoop {
+// The box's side of SDL: its events as the box hears them, the picture in the window.
+class SdlBox final : public BoxBackend {
 public:
-    BoxLoop(SDL_Window* sdlWindow, MessageBoxScreen& screen) : window(sdlWindow), box(screen) {}
+    explicit SdlBox(SDL_Window* sdlWindow) : window(sdlWindow) {}
 
-    int32_t Run() {
-        int32_t answer = 0;
-        while (answer == 0) {
-            EndIfSignalled();
-            if (stale || box.Look() != shown) Show();
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, SignalLookMilliseconds)) answer = Handle(event);
-        }
-        // Releases of keys and buttons that were held before the box belong to the game: they
-        // come to it after the box, so that nothing stays held there.
-        for (SDL_Event& release : releases) SDL_PushEvent(&release);
-        return answer;
+    void BeforeLook() override { EndIfSignalled(); }
+
+    bool OutputSize(int32_t* width, int32_t* height) override {
+        return SDL_GetRendererOutputSize(SDL_GetRenderer(window), width, height) == 0 &&
+               *width > 0 && *height > 0;
     }
 
-private:
-    void Show() {
-        int outputWidth = 0, outputHeight = 0;
-        if (SDL_GetRendererOutputSize(SDL_GetRenderer(window), &outputWidth, &outputHeight) != 0 ||
-            outputWidth <= 0 || outputHeight <= 0)
-            return;
-        PresentedFrame frame;
-        bool game = ShownFrame(&frame);
-        int32_t pictureWidth = game ? frame.width : BoxPictureWidth;
-        int32_t pictureHeight = game ? frame.height : BoxPictureHeight;
-        PictureRect fit = FitPicture(outputWidth, outputHeight, pictureWidth, pictureHeight);
-        BoxRect picture = {fit.x, fit.y, fit.width, fit.height};
-        box.Place(picture, pictureWidth, pictureHeight);
-        pixels.resize(static_cast<size_t>(outputWidth) * static_cast<size_t>(outputHeight));
-        DrawBoxBackdrop(game ? &frame : nullptr, picture, pixels.data(), outputWidth,
-                        outputHeight, outputWidth);
-        box.Draw(pixels.data(), outputWidth, outputHeight, outputWidth);
-        ShowPicture(pixels.data(), outputWidth, outputHeight);
-        shown = box.Look();
-        stale = false;
+    void Show(const uint32_t* pixels, int32_t width, int32_t height, const PictureRect&, int32_t,
+              int32_t) override {
+        ShowPicture(pixels, width, height);
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        drawableWidth = outputWidth;
-        drawableHeight = outputHeight;
+        drawableWidth = width;
+        drawableHeight = height;
         if (Watcher) Watcher();
     }
 
+    void Wait() override { held = SDL_WaitEventTimeout(&event, SignalLookMilliseconds) != 0; }
+
+    // One event a look, so that the box is drawn again and a signal looked for after each.
+    bool NextEvent(BoxEvent* boxEvent) override {
+        bool taken = held && Map(boxEvent);
+        held = false;
+        return taken;
+    }
+
+    void KeepForGame() override { releases.push_back(event); }
+
+    void GiveKeptToGame() override {
+        for (SDL_Event& release : releases) SDL_PushEvent(&release);
+    }
+
+private:
     // Window coordinates of the pointer into the drawable's pixels (they differ on high-DPI
     // screens).
     int32_t ToDrawableX(int32_t x) const {
@@ -154,70 +150,60 @@ private:
                    : y;
     }
 
-    int32_t Handle(const SDL_Event& event) {
+    bool Map(BoxEvent* out) {
+        *out = BoxEvent();
         switch (event.type) {
-        case SDL_WINDOWEVENT: return HandleWindow(event.window);
-        case SDL_KEYDOWN: {
+        case SDL_WINDOWEVENT: return MapWindow(event.window.event, out);
+        case SDL_KEYDOWN:
             // Alt+Return and F11 switch the window here too, and are not the box's Return.
             if (ToggleWindowOnKey(event.key)) {
-                stale = true;
-                return 0;
+                out->kind = BoxEvent::Redraw;
+                return true;
             }
-            keysDown.push_back(event.key.keysym.scancode);
-            BoxKey key;
-            if (!event.key.repeat && KeyOf(event.key.keysym, &key)) return box.KeyDown(key);
-            return 0;
-        }
+            out->kind = BoxEvent::KeyDown;
+            if (!event.key.repeat) out->key = KeyOf(event.key.keysym);
+            out->keyName = std::to_string(event.key.keysym.scancode);
+            return true;
         case SDL_KEYUP:
-            if (std::erase(keysDown, event.key.keysym.scancode) == 0) releases.push_back(event);
-            return 0;
+            out->kind = BoxEvent::KeyUp;
+            out->keyName = std::to_string(event.key.keysym.scancode);
+            return true;
         case SDL_MOUSEMOTION:
-            box.PointerAt(ToDrawableX(event.motion.x), ToDrawableY(event.motion.y));
-            return 0;
+            out->kind = BoxEvent::PointerAt;
+            out->x = ToDrawableX(event.motion.x);
+            out->y = ToDrawableY(event.motion.y);
+            return true;
         case SDL_MOUSEBUTTONDOWN:
-            buttonsDown |= 1u << (event.button.button & 31);
-            if (event.button.button == SDL_BUTTON_LEFT)
-                box.ButtonDown(ToDrawableX(event.button.x), ToDrawableY(event.button.y));
-            return 0;
         case SDL_MOUSEBUTTONUP:
-            if (!(buttonsDown & 1u << (event.button.button & 31))) releases.push_back(event);
-            buttonsDown &= ~(1u << (event.button.button & 31));
-            if (event.button.button != SDL_BUTTON_LEFT) return 0;
-            return box.ButtonUp(ToDrawableX(event.button.x), ToDrawableY(event.button.y));
-        default: return 0;
+            out->kind =
+                event.type == SDL_MOUSEBUTTONDOWN ? BoxEvent::ButtonDown : BoxEvent::ButtonUp;
+            out->button = event.button.button;
+            out->x = ToDrawableX(event.button.x);
+            out->y = ToDrawableY(event.button.y);
+            return true;
+        default: return false;
         }
     }
 
-    int32_t HandleWindow(const SDL_WindowEvent& event) {
-        switch (event.event) {
-        // The desktop's close request answers the box as Escape, and ends the program as the
-        // box ends (the window system holds it until then).
-        case SDL_WINDOWEVENT_CLOSE: DeliverCloseRequest(); return box.CloseRequest();
-        case SDL_WINDOWEVENT_LEAVE: box.PointerLeft(); return 0;
-        // A switch away and back while the box is up is the program's as at any other time;
-        // the game hears of it after the box. Focus that the box's own showing of the window
-        // brings is not.
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (ShownWindow())
-                DeliverFocusChange(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-            return 0;
+    bool MapWindow(Uint8 windowEvent, BoxEvent* out) {
+        switch (windowEvent) {
+        case SDL_WINDOWEVENT_CLOSE: out->kind = BoxEvent::Close; return true;
+        case SDL_WINDOWEVENT_LEAVE: out->kind = BoxEvent::PointerLeft; return true;
+        // Focus that the box's own showing of the window brings is not the program's.
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = BoxEvent::FocusGained; return ShownWindow();
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = BoxEvent::FocusLost; return ShownWindow();
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: stale = true; return 0;
-        default: return 0;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: out->kind = BoxEvent::Redraw; return true;
+        default: return false;
         }
     }
 
     SDL_Window* window;
-    MessageBoxScreen& box;
-    std::vector<uint32_t> pixels;
+    SDL_Event event{};
+    bool held = false;  // event came during the wait and is not given out yet
     std::vector<SDL_Event> releases;
-    std::vector<SDL_Scancode> keysDown;  // pressed while the box is up: their releases are its
-    uint32_t buttonsDown = 0;
-    BoxLook shown = {-1, -1, -1};
-    bool stale = true;
     int windowWidth = 0, windowHeight = 0;
     int drawableWidth = 0, drawableHeight = 0;
 };
@@ -232,14 +218,10 @@ int32_t BackendMessageBox(const char* caption, const char* text, uint32_t button
         return 0;
     }
     MessageBoxScreen box(Utf8ToLatin1(caption), Utf8ToLatin1(text), buttons);
-    bool audio = SuspendAudioOutput();
-    int32_t answer;
-    {
-        BoxWindow shown(window, caption);
-        answer = BoxLoop(window, box).Run();
-    }
-    if (audio) ResumeAudioOutput();
-    return answer;
+    BoxSilence quiet(SuspendAudioOutput, ResumeAudioOutput);
+    BoxWindow shown(window, caption);
+    SdlBox sdlBox(window);
+    return RunBoxLoop(box, sdlBox);
 }
 
 void SdlWatchMessageBoxes(void (*watcher)()) { Watcher = watcher; }

@@ -1,11 +1,13 @@
 // Message boxes of the web backend, drawn by the game itself into the page's canvas
 // (platform/additions/message_box_screen.h) with a loop of their own that lets the browser run
-// between looks: nothing of the game runs meanwhile. While the box is up the page bears its
-// caption as its title, the pointer is shown and free however the game held the mouse, and the
-// game's sound is not pulled; afterwards all of that is as it was. Keys, hover and clicks act
-// as in the play backend's box (platform/sdl/message_box.cpp).
+// between looks (platform/additions/box_loop.h, fed here with the page's events): nothing of
+// the game runs meanwhile. While the box is up the page bears its caption as its title, the
+// pointer is shown and free however the game held the mouse, and the game's sound is not
+// pulled; afterwards all of that is as it was. Keys, hover and clicks act as in the play
+// backend's box, whose loop is the same.
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,43 +38,21 @@ EM_JS(void, WebBoxAnswered, (), { if (Module.onBox) Module.onBox(null); });
 // How long the loop waits for an animation frame at most (a hidden page has none).
 constexpr double LookTimeoutMs = 100;
 
-class BoxLoop {
+// The box's side of the page: its events as the box hears them, the picture in the canvas.
+class WebBox final : public BoxBackend {
 public:
-    BoxLoop(MessageBoxScreen& screen, const char* caption, const char* text)
+    WebBox(const MessageBoxScreen& screen, const char* caption, const char* text)
         : box(screen), caption(caption), text(text) {}
 
-    int32_t Run() {
-        int32_t answer = 0;
-        while (answer == 0) {
-            if (stale || box.Look() != shown) Show();
-            WaitForAnimationFrame(LookTimeoutMs);
-            WebEvent event;
-            while (answer == 0 && NextWebEvent(&event)) answer = Handle(event);
-        }
-        // Releases of keys and buttons that were held before the box belong to the game: they
-        // come to it after the box, so that nothing stays held there.
-        for (const WebEvent& release : releases) DeliverToGame(release);
-        return answer;
+    bool OutputSize(int32_t* width, int32_t* height) override {
+        FitCanvas(width, height);
+        return true;
     }
 
-private:
-    void Show() {
-        int32_t width = 0, height = 0;
-        FitCanvas(&width, &height);
-        PresentedFrame frame;
-        bool game = ShownFrame(&frame);
-        int32_t pictureWidth = game ? frame.width : BoxPictureWidth;
-        int32_t pictureHeight = game ? frame.height : BoxPictureHeight;
-        PictureRect fit = FitPicture(width, height, pictureWidth, pictureHeight);
+    void Show(const uint32_t* pixels, int32_t width, int32_t height, const PictureRect& fit,
+              int32_t pictureWidth, int32_t pictureHeight) override {
         SetPictureFit(fit, pictureWidth, pictureHeight);
-        BoxRect picture = {fit.x, fit.y, fit.width, fit.height};
-        box.Place(picture, pictureWidth, pictureHeight);
-        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        DrawBoxBackdrop(game ? &frame : nullptr, picture, pixels.data(), width, height, width);
-        box.Draw(pixels.data(), width, height, width);
-        ShowCanvasPicture(pixels.data(), width, height);
-        shown = box.Look();
-        stale = false;
+        ShowCanvasPicture(pixels, width, height);
         std::vector<std::string> labels(static_cast<size_t>(box.ButtonCount()));
         std::vector<const char*> names;
         std::vector<int32_t> rects;
@@ -85,49 +65,56 @@ private:
         WebBoxLaidOut(caption, text, box.ButtonCount(), names.data(), rects.data());
     }
 
-    int32_t Handle(const WebEvent& event) {
+    void Wait() override { WaitForAnimationFrame(LookTimeoutMs); }
+
+    bool NextEvent(BoxEvent* boxEvent) override {
+        while (NextWebEvent(&event))
+            if (Map(boxEvent)) return true;
+        return false;
+    }
+
+    void KeepForGame() override { releases.push_back(event); }
+
+    void GiveKeptToGame() override {
+        for (const WebEvent& release : releases) DeliverToGame(release);
+    }
+
+private:
+    bool Map(BoxEvent* out) {
+        *out = BoxEvent();
         switch (event.kind) {
         case WebEventKind::Key:
-            if (event.a) {
-                keysDown.push_back(event.name);
-                if (event.b > 0) return box.KeyDown(static_cast<BoxKey>(event.b - 1));
-                return 0;
-            }
-            if (std::erase(keysDown, std::string(event.name)) == 0) releases.push_back(event);
-            return 0;
-        case WebEventKind::PointerAt: box.PointerAt(event.a, event.b); return 0;
-        case WebEventKind::PointerLeft: box.PointerLeft(); return 0;
-        case WebEventKind::Button: {
-            uint32_t bit = 1u << (event.a & 31);
-            if (event.b) {
-                buttonsDown |= bit;
-                if (event.a == 1) box.ButtonDown(event.c, event.d);
-                return 0;
-            }
-            if (!(buttonsDown & bit)) releases.push_back(event);
-            buttonsDown &= ~bit;
-            return event.a == 1 ? box.ButtonUp(event.c, event.d) : 0;
-        }
-        // A switch away and back while the box is up is the program's as at any other time;
-        // the game hears of it after the box.
+            out->kind = event.a ? BoxEvent::KeyDown : BoxEvent::KeyUp;
+            if (event.b > 0) out->key = static_cast<BoxKey>(event.b - 1);
+            out->keyName = event.name;
+            return true;
+        case WebEventKind::PointerAt:
+            out->kind = BoxEvent::PointerAt;
+            out->x = event.a;
+            out->y = event.b;
+            return true;
+        case WebEventKind::PointerLeft: out->kind = BoxEvent::PointerLeft; return true;
+        case WebEventKind::Button:
+            out->kind = event.b ? BoxEvent::ButtonDown : BoxEvent::ButtonUp;
+            out->button = event.a;
+            out->x = event.c;
+            out->y = event.d;
+            return true;
         case WebEventKind::Focus:
+            // The pads are let go at a switch away, as at any other time.
             if (!event.a) PadReleased();
-            DeliverFocusChange(event.a != 0);
-            return 0;
-        case WebEventKind::Resize: stale = true; return 0;
-        default: return 0;  // motion is the game's, and comes to it while it runs
+            out->kind = event.a ? BoxEvent::FocusGained : BoxEvent::FocusLost;
+            return true;
+        case WebEventKind::Resize: out->kind = BoxEvent::Redraw; return true;
+        default: return false;  // motion is the game's, and comes to it while it runs
         }
     }
 
-    MessageBoxScreen& box;
+    const MessageBoxScreen& box;
     const char* caption;  // UTF-8, as the program gave them
     const char* text;
-    std::vector<uint32_t> pixels;
+    WebEvent event = {};
     std::vector<WebEvent> releases;
-    std::vector<std::string> keysDown;  // pressed while the box is up: their releases are its
-    uint32_t buttonsDown = 0;
-    BoxLook shown = {-1, -1, -1};
-    bool stale = true;
 };
 
 }  // namespace
@@ -136,11 +123,11 @@ int32_t BackendMessageBox(const char* caption, const char* text, uint32_t button
     StartWeb();
     if (WebEnded() || !BackendHasService("display")) return 0;
     MessageBoxScreen box(Utf8ToLatin1(caption), Utf8ToLatin1(text), buttons);
-    bool audio = SuspendAudioOutput();
+    BoxSilence quiet(SuspendAudioOutput, ResumeAudioOutput);
     EnterBoxPage(caption);
-    int32_t answer = BoxLoop(box, caption, text).Run();
+    WebBox page(box, caption, text);
+    int32_t answer = RunBoxLoop(box, page);
     WebBoxAnswered();
     LeaveBoxPage();
-    if (audio) ResumeAudioOutput();
     return answer;
 }
