@@ -355,7 +355,15 @@ void SwitchAwayAndBack(int32_t next) {
 
 }  // namespace
 
+void AimFromGamePointer() {
+    HeadlessSetPointerSource([](int32_t* x, int32_t* y) {
+        *x = MouseX();
+        *y = MouseY();
+    });
+}
+
 void StartAutopilot(const AutopilotSettings& settings) {
+    AimFromGamePointer();
     P = Pilot();
     P.started = true;
     P.random = settings.seed;

@@ -27,5 +27,10 @@ struct AutopilotSettings {
 // Starts the autopilot; the lines it writes replay the run.
 void StartAutopilot(const AutopilotSettings& settings);
 
+// Has the headless backend's "moveto" aim from the pointer as the game's mouse module keeps it
+// (MouseX, MouseY). The runner calls it for its scripts; StartAutopilot, whose moves are
+// "moveto" lines, calls it too.
+void AimFromGamePointer();
+
 // Called at the end of each pass with its number: queues the input of the next pass.
 void AutopilotPassEnded(int32_t pass);

@@ -14,7 +14,6 @@
 
 #include "core/random.h"
 #include "game/startup.h"
-#include "input/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/record.h"
 #include "platform/additions/pack_search.h"
@@ -373,11 +372,7 @@ int main(int argc, char** argv) {
     if (Run.capture && !HeadlessSetCapture(Run.capture, Run.captureEvery)) return 1;
     if (Run.audio && !HeadlessSetAudioCapture(Run.audio)) return 1;
     HeadlessSetPassHooks({PassDrained, PassEnded});
-    // "moveto" aims from the pointer as the game reads it.
-    HeadlessSetPointerSource([](int32_t* x, int32_t* y) {
-        *x = MouseX();
-        *y = MouseY();
-    });
+    AimFromGamePointer();
     SetUpStart();
     if (Run.seeded) SeedRandom(Run.seed);
     GameMain();
