@@ -1,7 +1,7 @@
 // The pack reader. Entries are read strictly front to back; the entry buffer and the staging
-// buffer of a compressed entry come from AppHeap. A damaged pack (cut short, or an entry over
-// MaxEntrySize) stops the reader for good rather than handing out bytes that were never read
-// or asking for memory that no entry of the game needs.
+// buffer of a compressed entry come from AppHeap. An entry over MaxEntrySize is passed over on
+// its boundary without asking for memory that no entry of the game needs; a pack cut short
+// stops the reader for good rather than handing out bytes that were never read.
 #include "pack/pack_reader.h"
 
 #include <cstring>
@@ -75,7 +75,12 @@ uint8_t* ReadPackEntry() {
     FreeEntry();
     // No entry of ours comes near the bound: a bigger one is damage, refused before anything
     // is allocated for it (the stored size too, which a block never needs beyond its content).
-    if (unpacked > MaxEntrySize || stored > MaxEntrySize) return Damaged();
+    // Its header still tells where the next entry begins, so only this one is lost.
+    if (unpacked > MaxEntrySize || stored > MaxEntrySize) {
+        if (!SkipBytes(stored)) return Damaged();
+        EntryDamaged = true;
+        return nullptr;
+    }
     // Bytes that a damaged block leaves unwritten read as zero, not as whatever the heap held.
     const DWORD flags = unpacked == stored ? 0 : HEAP_ZERO_MEMORY;
     uint8_t* entry = static_cast<uint8_t*>(HeapAlloc(AppHeap, flags, unpacked));

@@ -95,9 +95,11 @@ int64_t BackendMonotonicNanoseconds();
 constexpr size_t LargestRecord = 4096;
 
 // The whole record at path; false with an errno value in *reason (ENOENT: nothing kept there,
-// EFBIG: larger than LargestRecord).
+// EFBIG: larger than LargestRecord, EISDIR: a folder, EINVAL: not a regular file, ENOLINK: a
+// symbolic link to nothing).
 bool ReadRecordText(const std::string& path, std::string* text, int* reason);
 
 // Keeps text as the record at path, replacing what was there whole or not at all; false with
-// the reason in words in *why.
+// the reason in words in *why. A store that other programs share merges what it holds then
+// (MergeRecordTexts, platform/record.h) and replaces only a record.
 bool WriteRecordText(const std::string& path, const std::string& text, std::string* why);

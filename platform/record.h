@@ -13,7 +13,9 @@
 std::string DefaultRecordPath();
 
 // Names the record file (empty: none) and reads it. A missing file gives the defaults without a
-// word; an unreadable or damaged one gives the defaults and one line on standard error.
+// word. Anything else that does not read as a record (damaged, too large, not a regular file,
+// unreadable) is left as it is: the run keeps no record, and one line on standard error names
+// the file and why.
 void UseRecordFile(const std::string& path);
 
 // The high score recorded; 0 when none.
@@ -32,5 +34,18 @@ WindowChoice RecordedWindowChoice();
 // Records the window choice and writes the file, as KeepHighScore does.
 void KeepWindowChoice(WindowChoice choice);
 
-// Back to the start: no file named, the defaults. For tests.
+// Names where the score of the game under way is read (null: nowhere). When the process ends
+// through its exit (the desktop's close request, a signal, "Beenden", the end of main), a
+// score above the recorded high score is kept: the title raises the record only when it is
+// entered again, and a game that ends the program before then would be lost.
+void KeepScoreAtExit(int32_t (*score)());
+
+// For the store, just before it replaces the record: stored is what the record's place holds
+// now (another program may have written it since this one read it), ours what this program
+// would write. The text to write is ours with the higher of the two high scores; false with the
+// damage in words when stored is not a record, which is then left as it is.
+bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::string* merged,
+                      std::string* problem);
+
+// Back to the start: no file named, the defaults, no score read at exit. For tests.
 void ResetRecord();

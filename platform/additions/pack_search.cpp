@@ -1,13 +1,18 @@
 #include "platform/additions/pack_search.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <filesystem>
+
+#include "platform/soft/kernel/shown_text.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -43,7 +48,44 @@ std::string ProgramFolder() {
 #endif
 }
 
+
+// What stands at path when it is no regular file.
+const char* Kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
 }  // namespace
+
+std::string WhyNotAPack(const std::string& path) {
+    // Looked at before it is opened: opening a device may do something.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        const int reason = errno;
+        struct stat link;
+        if (reason == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return "a symbolic link to nothing";
+        if (reason == ELOOP) return "a loop of symbolic links";
+        return std::strerror(reason);
+    }
+    if (!S_ISREG(info.st_mode)) return Kind(info.st_mode);
+    // Without O_NONBLOCK a FIFO put in its place since would hold the open.
+    int descriptor;
+    do {
+        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return std::strerror(errno);
+    const bool opened = fstat(descriptor, &info) == 0;
+    const int reason = errno;
+    close(descriptor);
+    if (!opened) return std::strerror(reason);
+    if (!S_ISREG(info.st_mode)) return Kind(info.st_mode);
+    if (info.st_size == 0) return "empty";
+    return "";
+}
 
 std::vector<std::string> PackFolders() {
     std::vector<std::string> folders = {"."};
@@ -69,18 +111,30 @@ std::vector<std::string> PackFolders() {
     return distinct;
 }
 
-std::string FindPack(const std::vector<std::string>& folders) {
+std::string FindPack(const char* program, const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         std::string path = folder == "." ? std::string(PackFileName) : folder + "/" + PackFileName;
         struct stat info;
-        if (lstat(path.c_str(), &info) == 0) return path;
+        if (lstat(path.c_str(), &info) != 0) continue;  // nothing under the name
+        const std::string why = WhyNotAPack(path);
+        if (why.empty()) return path;
+        std::fprintf(stderr, "%s: passing over %s: %s\n", program, ShownText(path).c_str(),
+                     why.c_str());
     }
     return "";
 }
 
+bool NamedPackUsable(const char* program, const char* path) {
+    const std::string why = WhyNotAPack(path);
+    if (why.empty()) return true;
+    std::fprintf(stderr, "%s: cannot use the pack %s: %s\n", program, ShownText(path).c_str(),
+                 why.c_str());
+    return false;
+}
+
 void ReportPackNotFound(const char* program, const std::vector<std::string>& folders) {
     std::string list;
-    for (const std::string& folder : folders) list += (list.empty() ? "" : ", ") + folder;
+    for (const std::string& folder : folders) list += (list.empty() ? "" : ", ") + ShownText(folder);
     std::fprintf(stderr, "%s: %s not found in %s\n", program, PackFileName, list.c_str());
 }
 
@@ -88,5 +142,5 @@ void ReportDamagedEntries(const char* packPath, const std::vector<int32_t>& entr
     std::string list;
     for (int32_t entry : entries) list += (list.empty() ? "" : ", ") + std::to_string(entry);
     std::fprintf(stderr, "%s: damaged entries (the game goes on without what they hold): %s\n",
-                 packPath, list.c_str());
+                 ShownText(packPath).c_str(), list.c_str());
 }

@@ -1,7 +1,8 @@
 // The record. Small and read whole: anything over a few hundred bytes, a line that is not
-// "KEY VALUE", or a value out of range is damage, and the whole record is then ignored rather
-// than half believed. Unknown keys are passed over, so that an older program reads a newer one.
-// Where it is kept is the backend's (platform/additions/record_store.h).
+// "KEY VALUE", a value out of range or no high score at all is damage, and the whole record is
+// then ignored rather than half believed, and left as it is: what is not a record may be a file
+// of the user's that was named by mistake. Unknown keys are passed over, so that an older
+// program reads a newer one. Where it is kept is the backend's (platform/backend.h).
 #include "platform/record.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/soft/kernel/shown_text.h"
 
 namespace {
 
@@ -25,70 +27,119 @@ Record& State() {
     return record;
 }
 
+int32_t (*ScoreSource)() = nullptr;
+
+// A value from the file as a damage line shows it: escaped, and cut short.
+std::string Shown(const std::string& value) {
+    constexpr size_t Longest = 40;
+    return "\"" + ShownText(value.substr(0, Longest), QuotesEscaped | AsciiOnly) + (value.size() > Longest ? "..." : "") +
+           "\"";
+}
+
+bool IsKey(const std::string& word) {
+    if (word.empty() || word[0] < 'a' || word[0] > 'z') return false;
+    for (char c : word)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
 // Parses the file's text into *record; false with what is wrong in *problem.
 bool Parse(const std::string& text, Record* record, std::string* problem) {
     std::istringstream lines(text);
     int number = 0;
+    bool scored = false;
     for (std::string line; std::getline(lines, line);) {
         ++number;
         std::istringstream words(line);
         std::string key, value, more;
         if (!(words >> key)) continue;
-        if (!(words >> value) || (words >> more)) {
+        if (!IsKey(key) || !(words >> value) || (words >> more)) {
             *problem = "line " + std::to_string(number) + " is not KEY VALUE";
             return false;
         }
         if (key == "highscore") {
-            char* end = nullptr;
-            errno = 0;
-            long long score = std::strtoll(value.c_str(), &end, 10);
-            if (errno || *end || score < 0 || score > INT32_MAX) {
-                *problem = "line " + std::to_string(number) + ": no score \"" + value + "\"";
+            bool digits = value.size() <= 10;
+            for (char c : value) digits = digits && c >= '0' && c <= '9';
+            long long score = digits ? std::atoll(value.c_str()) : -1;
+            if (score < 0 || score > INT32_MAX) {
+                *problem = "line " + std::to_string(number) + ": no score " + Shown(value);
                 return false;
             }
             record->highScore = static_cast<int32_t>(score);
+            scored = true;
         } else if (key == "window") {
             if (value != "fullscreen" && value != "window") {
-                *problem =
-                    "line " + std::to_string(number) + ": no window choice \"" + value + "\"";
+                *problem = "line " + std::to_string(number) + ": no window choice " + Shown(value);
                 return false;
             }
             record->window = value == "window" ? WindowChoice::Window : WindowChoice::FullScreen;
         }
     }
+    // Every record this program writes names its high score; a file without one is some other
+    // file.
+    if (!scored) {
+        *problem = "no highscore line";
+        return false;
+    }
     return true;
+}
+
+std::string Text(const Record& record) {
+    return "highscore " + std::to_string(record.highScore) + "\nwindow " +
+           (record.window == WindowChoice::Window ? "window" : "fullscreen") + "\n";
 }
 
 void Write() {
     const Record& record = State();
     if (record.path.empty()) return;
-    std::string text = "highscore " + std::to_string(record.highScore) + "\nwindow " +
-                       (record.window == WindowChoice::Window ? "window" : "fullscreen") + "\n";
     std::string why;
-    if (!WriteRecordText(record.path, text, &why))
-        std::fprintf(stderr, "record: cannot write %s: %s\n", record.path.c_str(), why.c_str());
+    if (!WriteRecordText(record.path, Text(record), &why))
+        std::fprintf(stderr, "record: cannot write %s: %s\n", ShownText(record.path).c_str(),
+                     ShownText(why).c_str());
+}
+
+// Why a record could not be read, after its path: "is a folder", "cannot be read: ...".
+std::string Unread(const std::string& path, int reason) {
+    switch (reason) {
+        case EISDIR: return path + " is a folder";
+        case EINVAL: return path + " is not a regular file";
+        case EFBIG: return path + " is larger than " + std::to_string(LargestRecord) + " bytes";
+        case ENOLINK: return path + " is a symbolic link to nothing";
+        default: return "cannot read " + path + ": " + std::strerror(reason);
+    }
+}
+
+void KeepScoreOfTheGame() {
+    if (!ScoreSource) return;
+    const int32_t score = ScoreSource();
+    if (score > State().highScore) KeepHighScore(score);
 }
 
 }  // namespace
 
 void UseRecordFile(const std::string& path) {
     State() = Record();
-    State().path = path;
     if (path.empty()) return;
+    const std::string shownPath = ShownText(path);
     std::string text;
     int reason = 0;
     if (!ReadRecordText(path, &text, &reason)) {
-        if (reason != ENOENT)
-            std::fprintf(stderr, "record: cannot read %s: %s; starting without a record\n",
-                         path.c_str(), std::strerror(reason));
+        if (reason == ENOENT) {
+            State().path = path;  // a first run: the record is made when there is one
+            return;
+        }
+        std::fprintf(stderr, "record: %s; it is left as it is and this run keeps no record\n",
+                     Unread(shownPath, reason).c_str());
         return;
     }
     Record read;
     read.path = path;
     std::string problem;
     if (!Parse(text, &read, &problem)) {
-        std::fprintf(stderr, "record: %s is damaged (%s); starting without a record\n",
-                     path.c_str(), problem.c_str());
+        std::fprintf(stderr,
+                     "record: %s is damaged (%s); it is left as it is and this run keeps no "
+                     "record\n",
+                     shownPath.c_str(), problem.c_str());
         return;
     }
     State() = read;
@@ -110,4 +161,24 @@ void KeepWindowChoice(WindowChoice choice) {
     Write();
 }
 
-void ResetRecord() { State() = Record(); }
+void KeepScoreAtExit(int32_t (*score)()) {
+    static bool registered = false;
+    State();  // made before the handler is registered, so that it is still there at exit
+    ScoreSource = score;
+    if (!registered) registered = std::atexit(KeepScoreOfTheGame) == 0;
+}
+
+bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::string* merged,
+                      std::string* problem) {
+    Record theirs, mine;
+    if (!Parse(stored, &theirs, problem)) return false;
+    if (!Parse(ours, &mine, problem)) return false;
+    if (theirs.highScore > mine.highScore) mine.highScore = theirs.highScore;
+    *merged = Text(mine);
+    return true;
+}
+
+void ResetRecord() {
+    State() = Record();
+    ScoreSource = nullptr;
+}

@@ -1,6 +1,11 @@
 // The record kept in a file: read whole, written aside and renamed into place
-// (platform/additions/file_output.h).
+// (platform/additions/file_output.h). Several programs may keep the same record: each write
+// takes a lock beside it, reads the record again and keeps the higher high score, so that no
+// program's high score is lost to another that read the record earlier. Only a missing file or
+// a record is ever replaced; a symbolic link to a record is written at the record it names.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/record.h"
 #include "platform/additions/file_output.h"
@@ -25,6 +31,104 @@ bool MakeFolders(const std::string& path) {
     return true;
 }
 
+// Whether what is at a name may be read as a record; the errno value for it otherwise.
+int Unfit(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    if (info.st_size > static_cast<off_t>(LargestRecord)) return EFBIG;
+    return 0;
+}
+
+std::string Described(int reason) {
+    switch (reason) {
+        case EISDIR: return "a folder";
+        case EINVAL: return "not a regular file";
+        case EFBIG: return "larger than " + std::to_string(LargestRecord) + " bytes";
+        default: return std::strerror(reason);
+    }
+}
+
+// Takes the lock that the writers of the record named name in folder share: a file of its own
+// beside it, never the record, which each write replaces. -1 when that cannot be done.
+int LockRecord(int folder, const std::string& name, std::string* why) {
+    const std::string lockName = "." + name + ".lock";
+    struct stat info;
+    if (fstatat(folder, lockName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode)) {
+        *why = "its lock " + lockName + " is not a regular file";
+        return -1;
+    }
+    const int lock = openat(folder, lockName.c_str(),
+                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                            0600);
+    if (lock < 0) {
+        *why = "cannot open its lock " + lockName + ": " + std::strerror(errno);
+        return -1;
+    }
+    while (flock(lock, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        *why = "cannot lock " + lockName + ": " + std::strerror(errno);
+        close(lock);
+        return -1;
+    }
+    return lock;
+}
+
+// Removes what killed runs left aside of the record: their temporary files (file_output.h
+// names them ".NAME.part-PID-N"). Under the lock no other writer of the record is under way.
+void RemoveLeftovers(int folder, const std::string& name) {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (!entries) {
+        close(listing);
+        return;
+    }
+    const std::string stem = "." + name + ".part-";
+    std::vector<std::string> left;
+    while (const dirent* entry = readdir(entries))
+        if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) == 0)
+            left.push_back(entry->d_name);
+    closedir(entries);
+    for (const std::string& leftover : left) {
+        struct stat info;
+        if (fstatat(folder, leftover.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            unlinkat(folder, leftover.c_str(), 0);
+    }
+}
+
+// Under the lock: what the record holds now, merged with text, written aside and renamed over
+// it, and the leftovers of killed runs removed.
+bool WriteLocked(int folder, const std::string& path, const std::string& name,
+                 const std::string& text, std::string* why) {
+    std::string stored, merged = text;
+    int reason = 0;
+    if (ReadRecordText(path, &stored, &reason)) {
+        std::string problem;
+        if (!MergeRecordTexts(stored, text, &merged, &problem)) {
+            *why = "it is damaged now (" + problem + "), left as it is and not written";
+            return false;
+        }
+    } else if (reason != ENOENT) {
+        *why = "it cannot be read as a record now (" + Described(reason) +
+               "), left as it is and not written";
+        return false;
+    }
+    OutputFile output;
+    const bool written =
+        BeginOutput(output, folder, name) &&
+        WriteOutput(output, reinterpret_cast<const uint8_t*>(merged.data()), merged.size()) &&
+        FinishOutput(output);
+    AbandonOutput(output);
+    if (!written) {
+        *why = output.error;
+        return false;
+    }
+    RemoveLeftovers(folder, name);
+    return true;
+}
+
 }  // namespace
 
 std::string DefaultRecordPath() {
@@ -36,16 +140,23 @@ std::string DefaultRecordPath() {
 }
 
 bool ReadRecordText(const std::string& path, std::string* text, int* reason) {
-    int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Looked at before it is opened: opening a device may do something, and a FIFO would wait.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        *reason = errno;
+        struct stat link;
+        if (*reason == ENOENT && lstat(path.c_str(), &link) == 0) *reason = ENOLINK;
+        return false;
+    }
+    if ((*reason = Unfit(info)) != 0) return false;
+    int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
         *reason = errno;
         return false;
     }
-    struct stat info;
-    errno = 0;
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *reason = errno ? errno : EINVAL;
-        if (errno == 0 && S_ISDIR(info.st_mode)) *reason = EISDIR;
+    // Again on what was opened: the name may have been given to something else meanwhile.
+    if (fstat(file, &info) != 0 || (*reason = Unfit(info)) != 0) {
+        if (*reason == 0) *reason = errno;
         close(file);
         return false;
     }
@@ -77,7 +188,36 @@ bool WriteRecordText(const std::string& path, const std::string& text, std::stri
         *why = std::strerror(errno);
         return false;
     }
-    int reason = 0;
-    return WriteWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), why,
-                          &reason);
+    // A link to a record: the record it names is written, through a file beside it; the link
+    // stays.
+    std::string target = path;
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            *why = errno == ENOENT ? "a symbolic link to nothing, left as it is and not written"
+                                   : std::strerror(errno);
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string folderPath =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        *why = std::strerror(EISDIR);
+        return false;
+    }
+    const int folder = OpenOutputFolder(folderPath);
+    if (folder < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    const int lock = LockRecord(folder, name, why);
+    const bool written = lock >= 0 && WriteLocked(folder, target, name, text, why);
+    if (lock >= 0) close(lock);
+    close(folder);
+    return written;
 }

@@ -1,5 +1,9 @@
 // Frame capture of the headless backend: presented frames as PNG files (8-bit RGB), so that
 // scenario tests and people can look at what the game showed; the same bytes on every build.
+// Each frame is written aside and renamed into the folder, so that nothing already under its
+// name (a link to elsewhere, a folder, a device) is written through.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/additions/file_output.h"
 #include "platform/backend.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
@@ -18,6 +23,7 @@ namespace {
 
 struct CaptureSettings {
     std::string folder;
+    int descriptor = -1;  // the folder, opened once
     int32_t every = 0;
 };
 
@@ -26,24 +32,27 @@ CaptureSettings& Capture() {
     return settings;
 }
 
-// 0 when written, else the errno of what failed.
-int WritePng(const std::string& path, const PresentedFrame& frame) {
+// Empty when written, else why not.
+std::string WritePng(int folder, const std::string& name, const PresentedFrame& frame) {
     std::vector<uint8_t> rows(static_cast<size_t>(frame.width) * 3 *
                               static_cast<size_t>(frame.height));
     for (int32_t y = 0; y < frame.height; ++y)
         FrameRowToRgb(frame, y, rows.data() + static_cast<size_t>(frame.width) * 3 *
                                                   static_cast<size_t>(y));
     std::vector<uint8_t> png = EncodePng(rows, frame.width, frame.height);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return errno;
-    int reason = std::fwrite(png.data(), 1, png.size(), file) == png.size() ? 0 : errno;
-    if (std::fclose(file) != 0 && reason == 0) reason = errno;
-    return reason;
+    OutputFile output;
+    bool written = BeginOutput(output, folder, name) &&
+                   WriteOutput(output, png.data(), png.size()) && FinishOutput(output);
+    AbandonOutput(output);
+    return written ? "" : output.error;
 }
 
 }  // namespace
 
-void ResetCapture() { Capture() = CaptureSettings{}; }
+void ResetCapture() {
+    if (Capture().descriptor >= 0) close(Capture().descriptor);
+    Capture() = CaptureSettings{};
+}
 
 bool HeadlessSetCapture(const char* dir, int32_t every) {
     ResetCapture();
@@ -56,7 +65,13 @@ bool HeadlessSetCapture(const char* dir, int32_t every) {
         HeadlessOutputFailed();
         return false;
     }
-    Capture() = CaptureSettings{dir, every};
+    int descriptor = OpenOutputFolder(dir);
+    if (descriptor < 0) {
+        std::fprintf(stderr, "capture: cannot open the folder %s: %s\n", dir, std::strerror(errno));
+        HeadlessOutputFailed();
+        return false;
+    }
+    Capture() = CaptureSettings{dir, descriptor, every};
     return true;
 }
 
@@ -64,11 +79,12 @@ void CaptureFrame(const PresentedFrame& frame, int32_t number) {
     CaptureSettings& settings = Capture();
     if (settings.every < 1 || number % settings.every != 0) return;
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(number));
-    std::string path = settings.folder + name;
-    if (int reason = WritePng(path, frame)) {
+    std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(number));
+    std::string reason = WritePng(settings.descriptor, name, frame);
+    if (!reason.empty()) {
         // The capture ends here, so that the frames kept are every one up to this pass.
-        std::fprintf(stderr, "capture: cannot write %s: %s\n", path.c_str(), std::strerror(reason));
+        std::fprintf(stderr, "capture: cannot write %s/%s: %s\n", settings.folder.c_str(), name,
+                     reason.c_str());
         HeadlessOutputFailed();
         ResetCapture();
     }

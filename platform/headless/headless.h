@@ -20,8 +20,9 @@ constexpr int64_t HeadlessDefaultCounterStep = 1000;    // 100 us per counter re
 constexpr int64_t HeadlessRefreshRate = 60;
 
 // Back to the defaults: clock at the default start, default frequency and step, no service
-// failing, no frame presented, no pass and no pass hooks, no sound playing or kept, no sound
-// call counted; no window, class or queued message, the program in the foreground, the cursor
+// failing, no frame presented, no pass and no pass hooks, no sound playing or kept (a WAV
+// file being written is closed as it stands; the output held, at the file's own limit), no
+// sound call counted; no window, class or queued message, the program in the foreground, the cursor
 // shown and free, no key or button down, no input script, Yes to every question, no message box
 // recorded; the display's defaults, no lock refused and no capture; every output written, no
 // close hook.
@@ -93,19 +94,31 @@ void HeadlessSetPassHooks(const HeadlessPassHooks& hooks);
 // mixes up to the clock as it stands, so the same calls at the same clock give the same sound.
 constexpr int32_t HeadlessAudioRate = 44100;
 
-// Keeps the output from now on, for a WAV file at path that HeadlessFlushAudio writes; null
-// stops keeping it and forgets what was kept. The file is made (empty) at once, so that a place
-// where it cannot be written shows before the run rather than at its end: false then, reported
-// as an output failure (below); the output is kept all the same.
+// Keeps the output from now on, in a WAV file at path (PCM, 2 channels, 16-bit,
+// HeadlessAudioRate) that is written as the sound is mixed, in memory of a constant size; a
+// file kept before gets its sizes and is closed. Null stops keeping and forgets what was kept.
+// The file is made at once, so that a place where it cannot be written (or not at any place: a
+// pipe) shows before the run rather than at its end: false then, reported as an output failure
+// (below); the output is held all the same. The first write that fails is reported and ends
+// the file; what was written stays.
 bool HeadlessSetAudioCapture(const char* path);
 
-// Mixes up to now and writes all the output kept so far as a WAV file (PCM, 2 channels, 16-bit,
-// HeadlessAudioRate). True when written, or when nothing is being kept; false when the file
-// cannot be written whole (what was written stays), reported as an output failure. Process
-// exit calls it too.
+// Mixes up to now and writes all the output kept so far, with the file's sizes set for it.
+// True when written, or when nothing is being kept; false when the file cannot be written
+// whole (what was written stays, with its sizes), reported as an output failure. Process exit
+// calls it too and closes the file.
 bool HeadlessFlushAudio();
 
-// Mixes up to now and gives all the output kept so far: left and right samples in turn.
+// The most sample bytes a WAV file takes, rounded down to whole frames: by default what its
+// 32-bit sizes can count (4 GiB less the header); tests ask for less. The output beyond it is
+// left out of the file, reported once as an output failure.
+void HeadlessSetAudioFileLimit(uint32_t sampleBytes);
+
+// Whether the output kept is also held in memory for HeadlessCapturedAudio: yes by default;
+// the runner says no, so that a long run's sound takes no memory.
+void HeadlessHoldCapturedAudio(bool hold);
+
+// Mixes up to now and gives all the output held so far: left and right samples in turn.
 std::vector<int16_t> HeadlessCapturedAudio();
 
 // Calls that the sound device and its buffers received, by method name ("DirectSoundCreate",
@@ -169,11 +182,13 @@ void HeadlessSetPointerSource(void (*pointer)(int32_t* x, int32_t* y));
 // pass F are delivered once F - 1 passes have ended (pass 1's from the start), when the program
 // next looks for messages or reads an input device; events of one pass in the order of the
 // lines. Passes go on while the program is switched away, so a script keeps its time there.
-// Replaces any earlier script. On a malformed line (a NUL byte anywhere in it is one) the script
-// stays as it was, and false is answered with "line N: what is wrong" in *error (when not null).
+// Replaces any earlier script. On a malformed line (a NUL byte anywhere in it is one, and so is a
+// line of more than 4096 bytes) the script stays as it was, and false is answered with "line N:
+// what is wrong" in *error (when not null); the words of the line it shows are escaped.
 bool HeadlessSetInputScript(std::string_view text, std::string* error);
 
-// The same from a file; false also when the file cannot be read ("cannot read PATH: REASON").
+// The same from a file; false also when the file cannot be read ("cannot read PATH: REASON") or
+// holds more than 64 MiB ("larger than 64 MiB, ..."), found before more of it is read.
 bool HeadlessLoadInputScript(const char* path, std::string* error);
 
 // Adds the events of a script text to the script in play, after its pending events of the same
@@ -237,9 +252,10 @@ void HeadlessRefuseLocks(int32_t count);
 
 // Writes the frame of every every-th pass (passes every, 2 * every, ...), when it is presented, as
 // dir/frame-NNNNNN.png, NNNNNN the pass, converted from the mode's format to 8-bit RGB. The
-// folder is made if missing; false, with no capture, when it cannot be. The first frame that
-// cannot be written ends the capture; the frames before it stay. Both are output failures
-// (above). A null dir or every below 1 ends the capture (true).
+// folder is made if missing; false, with no capture, when it cannot be. Each frame is written
+// aside and renamed into place (platform/additions/file_output.h), so a link, a folder or a
+// device under its name is left as it is and not written through. The first frame that cannot
+// be written ends the capture; the frames before it stay. Both are output failures (above). A null dir or every below 1 ends the capture (true).
 bool HeadlessSetCapture(const char* dir, int32_t every);
 
 // Called after each presented frame (captured, clock moved on, counted, its pass ended) with the

@@ -14,6 +14,7 @@
 #include "platform/headless/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/soft/input/mouse_device.h"
+#include "platform/soft/kernel/shown_text.h"
 #include "platform/soft/window/window_system.h"
 
 namespace {
@@ -70,7 +71,23 @@ bool ParseNumber(const std::string& token, int64_t low, int64_t high, bool hex, 
 
 bool EarlierFrame(const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; }
 
+// Bounds of a script, so that a file without end (/dev/zero) or a line without end is refused
+// before it takes the memory.
+constexpr size_t LongestScript = 64 * 1024 * 1024;
+constexpr size_t LongestLine = 4096;
+
+// A word of the script as a message shows it, in quotes: control bytes, bytes outside ASCII,
+// quotes and backslashes escaped, so that the line cannot steer the terminal.
+std::string Quoted(const std::string& word) {
+    return "\"" + ShownText(word, QuotesEscaped | AsciiOnly) + "\"";
+}
+
+
 bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::string* problem) {
+    if (line.size() > LongestLine) {
+        *problem = "longer than " + std::to_string(LongestLine) + " bytes";
+        return false;
+    }
     // Refused wherever it stands, in a comment too: the numbers are read as C strings, which
     // end at a NUL, so what follows it would be dropped without a word.
     if (line.find('\0') != std::string::npos) {
@@ -83,7 +100,7 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
     *empty = tokens.empty();
     if (*empty) return true;
     if (!ParseNumber(tokens[0], 1, INT32_MAX, false, &event->frame)) {
-        *problem = "the frame must be a whole number from 1 on, not \"" + tokens[0] + "\"";
+        *problem = "the frame must be a whole number from 1 on, not " + Quoted(tokens[0]);
         return false;
     }
     if (tokens.size() < 2) {
@@ -93,7 +110,7 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
     const std::string& name = tokens[1];
     size_t arguments = tokens.size() - 2;
     auto wrongArguments = [&](const char* expected) {
-        *problem = name + " takes " + expected;
+        *problem = name + " takes " + expected;  // a known command: nothing to escape
         return false;
     };
     event->first = event->second = 0;
@@ -118,7 +135,7 @@ bool ParseLine(const std::string& line, ScriptEvent* event, bool* empty, std::st
         if (arguments != 0) return wrongArguments("no arguments");
         event->command = Command::Close;
     } else {
-        *problem = "unknown command \"" + name + "\"";
+        *problem = "unknown command " + Quoted(name);
         return false;
     }
     return true;
@@ -169,9 +186,13 @@ namespace {
 // The events of a script text, by frame, lines of one frame in order; false with the line and
 // its fault in *error (when not null) on a malformed line.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>* events, std::string* error) {
-    std::istringstream lines{std::string(text)};
     int lineNumber = 0;
-    for (std::string line; std::getline(lines, line);) {
+    // Line by line, as getline reads them: a last line needs no newline.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\n', at), text.size());
+        // A line past the bound is refused without being copied whole.
+        std::string line(text.substr(at, std::min(end - at, LongestLine + 1)));
+        at = end + 1;
         ++lineNumber;
         ScriptEvent event;
         bool empty;
@@ -217,15 +238,22 @@ bool HeadlessLoadInputScript(const char* path, std::string* error) {
         std::string contents;
         char block[4096];
         size_t count;
-        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        while (contents.size() <= LongestScript &&
+               (count = std::fread(block, 1, sizeof block, file)) > 0)
             contents.append(block, count);
         bool failed = std::ferror(file) != 0;  // a folder opens, but reading it fails
         reason = errno;
         std::fclose(file);
+        if (!failed && contents.size() > LongestScript) {
+            if (error)
+                *error = "larger than " + std::to_string(LongestScript >> 20) +
+                         " MiB, more than a script may hold";
+            return false;
+        }
         if (!failed) return HeadlessSetInputScript(contents, error);
     }
     if (error)
-        *error = path ? std::string("cannot read ") + path + ": " + std::strerror(reason)
+        *error = path ? "cannot read " + ShownText(path) + ": " + std::strerror(reason)
                       : "cannot read (no file)";
     return false;
 }

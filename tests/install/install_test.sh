@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a fresh prefix, checks the desktop files, then runs the launcher
-# through a symbolic link from elsewhere with a stand-in program that reports where it runs.
+# through a symbolic link from elsewhere: the game, then the runner in its place.
 # Usage: install_test.sh BUILD_DIR PREFIX
 set -eu
 build=$1 prefix=$2
@@ -57,15 +57,52 @@ mkdir -p "$tree/usr"
 ln -s "$prefix/share" "$tree/usr/share"
 appstreamcli validate-tree --no-net "$tree" || fail "the installed tree does not validate"
 
-# The stand-in prints its folder and arguments; the launcher must start it beside the pack.
-cat >"$prefix/libexec/sternensturm/shooter" <<'STANDIN'
-#!/bin/sh
-[ -f shooter.pak ] || exit 3
-echo "$(pwd -P) $*"
-STANDIN
-elsewhere=$prefix/elsewhere
-mkdir -p "$elsewhere"
+# The launcher starts the game where the player is, from wherever it lies (here through a
+# link): the player's own pack comes first and relative names mean the working folder; the game
+# finds the installed pack from its own place. First the game itself, on SDL's drivers that
+# show and play nothing, in a folder with a pack cut short and a damaged record of the player's:
+# the lines about them name them by their relative names, so they were read there. The game
+# runs until it is ended, once both lines are there or it has ended by itself (bound: 300 s).
+elsewhere=$prefix/elsewhere player=$prefix/player empty=$prefix/empty
+mkdir -p "$elsewhere" "$player" "$empty"
 ln -s "$prefix/bin/sternensturm" "$elsewhere/link"
-out=$(cd / && "$elsewhere/link" one two) || fail "the launcher did not start the program beside the pack"
-[ "$out" = "$(cd "$prefix/share/sternensturm" && pwd -P) one two" ] || fail "launcher ran: $out"
+head -c 100000 "$build/shooter.pak" >"$player/shooter.pak"
+echo "highscore lots" >"$player/rec"
+(cd "$player" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$player/data \
+    exec "$elsewhere/link" --sound no --record rec 2>"$player/stderr") &
+game=$!
+waited=0
+while kill -0 "$game" 2>/dev/null && [ "$waited" -lt 300 ] &&
+      ! { grep -q '^shooter\.pak: damaged entries' "$player/stderr" &&
+          grep -q '^record: rec is damaged' "$player/stderr"; }; do
+    sleep 1
+    waited=$((waited + 1))
+done
+kill "$game" 2>/dev/null || :
+wait "$game" || :
+grep -q '^shooter\.pak: damaged entries' "$player/stderr" ||
+    fail "the game did not read the player's pack: $(cat "$player/stderr")"
+grep -q '^record: rec is damaged' "$player/stderr" ||
+    fail "the game did not read the player's record: $(cat "$player/stderr")"
+[ ! -e "$prefix/share/sternensturm/rec" ] || fail "the record was looked for in the data folder"
+
+# Then the runner in the game's place, which finds the pack the same way and ends by itself:
+# from a folder without a pack it reads the installed one (required, and whole: no line), its
+# trace lands in the working folder, and so does the record, written as the run ends with a
+# score above the one it started from (a game started from the title and played for a while).
+cp "$prefix/libexec/sternensturm/shooter-headless" "$prefix/libexec/sternensturm/shooter"
+script=$empty/play.script
+printf '560 moveto 400 245\n562 press 1\n564 release 1\n600 moveto 384 500\n700 keydown 1\n' >"$script"
+frame=900
+while [ "$frame" -lt 3000 ]; do
+    printf '%d press 1\n%d release 1\n' "$frame" $((frame + 3)) >>"$script"
+    frame=$((frame + 60))
+done
+(cd "$empty" && "$elsewhere/link" --frames 3000 --seed 7 --sound yes --pack-required \
+    --script play.script --trace trace.jsonl --record rec 2>stderr) ||
+    fail "the runner did not start from the launcher: $(cat "$empty/stderr")"
+[ ! -s "$empty/stderr" ] || fail "the runner said: $(cat "$empty/stderr")"
+[ "$(wc -l <"$empty/trace.jsonl")" -eq 3000 ] || fail "the trace is not in the working folder"
+grep -q '^highscore [1-9][0-9]*$' "$empty/rec" ||
+    fail "the record is not in the working folder: $(cat "$empty/rec" 2>&1)"
 echo "install test: passed"

@@ -1,6 +1,8 @@
-// The game started through shooter-headless with a hostile shooter.pak: whatever stands there,
-// the start goes on at once and runs exactly as without a pack (exit status, message boxes,
-// trace, the picture of frame 2 and the sound), as the game runs with a damaged pack.
+// The game started through shooter-headless with a hostile shooter.pak: whatever it holds, the
+// start goes on at once and runs exactly as without a pack (exit status, message boxes, trace,
+// the picture of frame 2 and the sound), as the game runs with a damaged pack; an entry over
+// the bound among good ones is lost alone. (What is no pack at all, a folder or a FIFO, the
+// search passes over: tests/scenarios/pack_search_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,16 +147,8 @@ TEST(HostileStart, RunsAsWithoutAPack) {
         std::function<void(const std::string&)> place;
     };
     const Case cases[] = {
-        {"a FIFO without a writer", [](const std::string& path) { mkfifo(path.c_str(), 0600); }},
-        {"a directory", [](const std::string& path) { mkdir(path.c_str(), 0700); }},
-        {"a link to /dev/zero", [](const std::string& path) { symlink("/dev/zero", path.c_str()); }},
-        {"an entry one byte over the bound before the game's entries",
-         [&](const std::string& path) {
-             std::vector<uint8_t> pack = BombEntry(picture, MaxEntrySize + 1);
-             const std::vector<uint8_t> rest = Joined(game, 1);
-             pack.insert(pack.end(), rest.begin(), rest.end());
-             WriteFile(path, pack);
-         }},
+        {"an entry one byte over the bound and nothing behind it",
+         [&](const std::string& path) { WriteFile(path, BombEntry(picture, MaxEntrySize + 1)); }},
         {"pictures and a sound over the bound at their loaders",
          [&](const std::string& path) { WriteFile(path, beyondTheLoaders); }},
         {"a megabyte of noise", [&](const std::string& path) { WriteFile(path, noise); }},
@@ -168,6 +162,38 @@ TEST(HostileStart, RunsAsWithoutAPack) {
         EXPECT_TRUE(shown.picture == without.picture) << "the picture of frame 2 differs";
         EXPECT_TRUE(shown.sound == without.sound) << "the sound differs";
     }
+}
+
+// An entry over the bound costs that entry alone: the game runs as with one the loader
+// refuses in its place, and the entries behind it are loaded.
+TEST(HostileStart, AnEntryOverTheBoundIsLostAlone) {
+    const std::vector<std::vector<uint8_t>> game = GameEntries();
+    ASSERT_EQ(game.size(), 18u);
+    const std::vector<uint8_t> rest = Joined(game, 1);
+    const std::vector<uint8_t> picture = MakeBmp({4096, 4096, 24}, std::vector<uint8_t>{});
+    auto packWith = [&](std::vector<uint8_t> first) {
+        return [first, &rest](const std::string& path) {
+            std::vector<uint8_t> pack = first;
+            pack.insert(pack.end(), rest.begin(), rest.end());
+            WriteFile(path, pack);
+        };
+    };
+    std::vector<uint8_t> refused;
+    PutEntryHeader(refused, 1, 1);
+    refused.push_back('x');
+
+    const Shown without = Start([](const std::string&) {}, "--pack none");
+    const Shown lost = Start(packWith(refused));
+    ASSERT_EQ(lost.exitCode, 0);
+    ASSERT_FALSE(lost.trace.empty());
+    EXPECT_NE(lost.picture + lost.sound, without.picture + without.sound)
+        << "the entries behind the first are loaded";
+    const Shown over = Start(packWith(BombEntry(picture, MaxEntrySize + 1)));
+    EXPECT_EQ(over.exitCode, 0);
+    EXPECT_EQ(over.messageBoxes, lost.messageBoxes);
+    EXPECT_EQ(over.trace, lost.trace);
+    EXPECT_TRUE(over.picture == lost.picture) << "the picture of frame 2 differs";
+    EXPECT_TRUE(over.sound == lost.sound) << "the sound differs";
 }
 
 }  // namespace

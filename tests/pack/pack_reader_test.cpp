@@ -168,22 +168,31 @@ std::vector<uint8_t> Bomb(uint32_t size) {
 }
 
 // An entry whose unpacked or stored size is over the bound is damage, found from its header
-// alone: nothing is allocated for it, and the pack reads null from there on, the good entry
-// behind it included. An entry of exactly the bound is read whole.
-TEST_F(PackReaderTest, EntriesOverTheBoundAreDamage) {
+// alone: nothing is allocated for it. When its stored bytes are all there, only that entry is
+// lost and the one behind it is read; when they run past the end of the file, the pack reads
+// null from there on. An entry of exactly the bound is read whole.
+TEST_F(PackReaderTest, EntriesOverTheBoundArePassedOverOnTheirBoundaries) {
+    enum Outcome { ReadWhole, PassedOver, RestLost };
     struct Case {
         const char* what;
         std::vector<uint8_t> entry;
-        bool damaged;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"unpacked size at the bound", Bomb(MaxEntrySize), false},
-        {"unpacked size one over the bound", Bomb(MaxEntrySize + 1), true},
-        {"the largest unpacked size", EntryWithSizes(0xFFFFFFFFu, 300, 300), true},
+        {"unpacked size at the bound", Bomb(MaxEntrySize), ReadWhole},
+        {"unpacked size one over the bound", Bomb(MaxEntrySize + 1), PassedOver},
+        {"the largest unpacked size", EntryWithSizes(0xFFFFFFFFu, 300, 300), PassedOver},
+        // A picture of 2048 x 1536 at 24 bits as it is stored, 9.4 MB.
+        {"a stored entry over the bound",
+         EntryWithSizes(54 + 2048 * 1536 * 3, 54 + 2048 * 1536 * 3, 54 + 2048 * 1536 * 3),
+         PassedOver},
+        {"stored size one over the bound", EntryWithSizes(300, MaxEntrySize + 1, MaxEntrySize + 1),
+         PassedOver},
         {"a stored entry one over the bound, cut short",
-         EntryWithSizes(MaxEntrySize + 1, MaxEntrySize + 1, 300), true},
-        {"stored size one over the bound", EntryWithSizes(300, MaxEntrySize + 1, 300), true},
-        {"the largest stored size", EntryWithSizes(300, 0xFFFFFFFFu, 300), true},
+         EntryWithSizes(MaxEntrySize + 1, MaxEntrySize + 1, 300), RestLost},
+        {"stored size one over the bound, cut short", EntryWithSizes(300, MaxEntrySize + 1, 300),
+         RestLost},
+        {"the largest stored size", EntryWithSizes(300, 0xFFFFFFFFu, 300), RestLost},
     };
     const std::vector<uint8_t> first = BuildPack({Bytes("first")}, false);
     const std::vector<uint8_t> after = BuildPack({Bytes("after")}, false);
@@ -197,20 +206,28 @@ TEST_F(PackReaderTest, EntriesOverTheBoundAreDamage) {
         ExpectEntry(Bytes("first"));
         LargestAsk = 0;
         const uint8_t* entry = ReadPackEntry();
-        if (c.damaged) {
-            EXPECT_EQ(entry, nullptr);
-            EXPECT_EQ(PackEntrySize(), 0u);
-            EXPECT_LT(LargestAsk, 4096u) << "asked for the entry";
-            EXPECT_EQ(ReadPackEntry(), nullptr) << "the entry behind it";
-            EXPECT_EQ(ReadPackEntry(), nullptr);
-        } else {
+        if (c.outcome == ReadWhole) {
             ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(PackEntryDamaged(), 0);
             ASSERT_EQ(PackEntrySize(), MaxEntrySize);
             EXPECT_EQ(entry[1], 8);
             EXPECT_EQ(entry[255], uint8_t(255 * 7 + 1));
             EXPECT_EQ(entry[MaxEntrySize - 1], uint8_t(255 * 7 + 1)) << "copied to the end";
             ExpectEntry(Bytes("after"));
+        } else {
+            EXPECT_EQ(entry, nullptr);
+            EXPECT_EQ(PackEntryDamaged(), 1);
+            EXPECT_EQ(PackEntrySize(), 0u);
+            EXPECT_LT(LargestAsk, 4096u) << "asked for the entry";
+            if (c.outcome == PassedOver) {
+                ExpectEntry(Bytes("after"));
+                EXPECT_EQ(PackEntryDamaged(), 0) << "the entry behind it";
+            } else {
+                EXPECT_EQ(ReadPackEntry(), nullptr) << "the entry behind it";
+            }
         }
+        EXPECT_EQ(ReadPackEntry(), nullptr);
+        EXPECT_EQ(PackEntryDamaged(), 0) << "the end of the pack";
         ClosePack();
     }
     SetHeapObserver(nullptr);

@@ -23,7 +23,8 @@ namespace {
 constexpr int BoundSeconds = 300;
 
 // A run folder with what the cases aim at: a folder the run cannot write, a file where a folder
-// is wanted, and a capture folder with a folder in the place of its second frame.
+// is wanted, a capture folder with a folder in the place of its second frame, another with a
+// link to a file outside it in the place of its tenth, and links to the pack and to nothing.
 struct RunFolder {
     std::string path;
     RunFolder() {
@@ -37,6 +38,11 @@ struct RunFolder {
         chmod((path + "/readonly").c_str(), 0555);
         std::ofstream(path + "/afile") << "in the way\n";
         std::filesystem::create_directories(path + "/shots/frame-000020.png");
+        std::ofstream(path + "/outside.txt") << "not a frame\n";
+        std::filesystem::create_directory(path + "/linked");
+        std::filesystem::create_symlink("../outside.txt", path + "/linked/frame-000010.png");
+        std::filesystem::create_symlink("shooter.pak", path + "/pack-link");
+        std::filesystem::create_symlink("not-yet", path + "/to-nothing");
     }
     ~RunFolder() {
         if (path.empty()) return;
@@ -156,8 +162,31 @@ INSTANTIATE_TEST_SUITE_P(
         HostileOutput{"CaptureIntoAReadOnlyFolder", "--capture readonly", true,
                       "capture: cannot write readonly/frame-000001.png: Permission denied", 50},
         HostileOutput{"CaptureOfAFrameWithAFolderInItsPlace", "--capture shots --capture-every 10",
-                      false, "capture: cannot write shots/frame-000020.png: Is a directory", 50}),
+                      false,
+                      "capture: cannot write shots/frame-000020.png: a folder, left as it is and "
+                      "not written",
+                      50},
+        HostileOutput{"CaptureOfAFrameWithALinkInItsPlace", "--capture linked --capture-every 5",
+                      false,
+                      "capture: cannot write linked/frame-000010.png: a symbolic link, left as it "
+                      "is and not written",
+                      50}),
     [](const ::testing::TestParamInfo<HostileOutput>& param) { return param.param.name; });
+
+// A link already in the capture folder is neither written through nor replaced: the file it
+// leads to keeps what it held, and the capture keeps the frames before it.
+TEST(FailedOutput, ALinkInTheCaptureFolderIsNotWrittenThrough) {
+    RunFolder folder;
+    std::string command = "cd '" + folder.path + "' && '" SHOOTER_HEADLESS
+                          "' --frames 20 --capture linked --capture-every 5 2> /dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(ReadWhole(folder.path + "/outside.txt") == "not a frame\n") << "written through";
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path + "/linked/frame-000010.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path + "/linked/frame-000005.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "/linked/frame-000015.png"));
+}
 
 // The trace and the captured frames are kept up to the first that failed: every line before it
 // is whole, and the capture goes on to no later frame.
@@ -196,12 +225,84 @@ TEST(RunnerUsage, SaysWhatIsWrongAndEndsWithStatus2) {
         {"--frames 5 --script missing.txt", "",
          "shooter-headless: cannot read missing.txt: No such file or directory"},
         {"--frames 5 --script shots", "", "shooter-headless: cannot read shots: Is a directory"},
+        // Bounds, so that a script without end is refused before it takes the memory.
+        {"--frames 5 --script /dev/zero", "",
+         "shooter-headless: /dev/zero: larger than 64 MiB, more than a script may hold"},
+        {"--frames 5 --script script.txt", "1 keydown 1\n#" + std::string(4096, '-') + "\n",
+         "shooter-headless: script.txt: line 2: longer than 4096 bytes"},
+        // What comes from outside is shown escaped, so that it cannot steer the terminal.
+        {"--frames 5 --script script.txt", "1 \x1B[2Jpress 1\n",
+         "shooter-headless: script.txt: line 1: unknown command \"\\x1B[2Jpress\""},
+        {"--frames 5 --script script.txt", "\x1B]0;x\x07\xC3\xA4\"\\ press 1\n",
+         "shooter-headless: script.txt: line 1: the frame must be a whole number from 1 on, not "
+         "\"\\x1B]0;x\\x07\\xC3\\xA4\\\"\\\\\""},
+        {"--frames 5 --script 'missing\x1B[2J.txt'", "",
+         "shooter-headless: cannot read missing\\x1B[2J.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         Outcome out = RunHeadless(c.arguments, c.script);
         EXPECT_EQ(out.status, 2) << c.arguments;
         ASSERT_FALSE(out.errors.empty()) << c.arguments;
         EXPECT_EQ(out.errors[0], c.error) << c.arguments;
+    }
+}
+
+// An output that is an input or another output is refused before anything is read or written,
+// whether the names differ, lead there through a link or name a file not made yet; devices
+// such as /dev/null take any number of outputs.
+TEST(RunnerUsage, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+    struct Case {
+        const char* arguments;
+        const char* error;  // null: the run goes ahead
+    };
+    const Case cases[] = {
+        {"--audio shooter.pak",
+         "the pack shooter.pak and --audio shooter.pak name the same file; an output needs a file "
+         "of its own"},
+        {"--pack shooter.pak --audio ./shooter.pak",
+         "--pack shooter.pak and --audio ./shooter.pak name the same file; an output needs a file "
+         "of its own"},
+        {"--pack shooter.pak --trace pack-link",
+         "--pack shooter.pak and --trace pack-link name the same file; an output needs a file of "
+         "its own"},
+        {"--script script.txt --trace script.txt",
+         "--script script.txt and --trace script.txt name the same file; an output needs a file "
+         "of its own"},
+        {"--script script.txt --record script.txt",
+         "--script script.txt and --record script.txt name the same file; an output needs a file "
+         "of its own"},
+        {"--record afile --audio afile",
+         "--record afile and --audio afile name the same file; an output needs a file of its own"},
+        {"--trace t --audio t",
+         "--trace t and --audio t name the same file; an output needs a file of its own"},
+        {"--trace t --capture readonly/../t",
+         "--trace t and --capture readonly/../t name the same file; an output needs a file of its "
+         "own"},
+        {"--trace to-nothing --audio not-yet",
+         "--trace to-nothing and --audio not-yet name the same file; an output needs a file of its "
+         "own"},
+        {"--autopilot 1 --write-script t --audio t",
+         "--write-script t and --audio t name the same file; an output needs a file of its own"},
+        {"--trace /dev/null --audio /dev/null --write-script /dev/null --autopilot 1", nullptr},
+    };
+    const std::string pack = ReadWhole(SHOOTER_PAK);
+    const std::string script = "1 keydown 1\n";
+    for (const Case& c : cases) {
+        RunFolder folder;
+        std::ofstream(folder.path + "/script.txt") << script;
+        std::string command = "cd '" + folder.path + "' && '" SHOOTER_HEADLESS "' --frames 5 " +
+                              c.arguments + " 2> stderr.txt";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.error ? 2 : 0) << c.arguments;
+        std::string errors = ReadWhole(folder.path + "/stderr.txt");
+        if (c.error) {
+            EXPECT_EQ(errors, "shooter-headless: " + std::string(c.error) + "\n") << c.arguments;
+        }
+        EXPECT_TRUE(ReadWhole(folder.path + "/shooter.pak") == pack) << c.arguments;
+        EXPECT_EQ(ReadWhole(folder.path + "/script.txt"), script) << c.arguments;
+        EXPECT_EQ(ReadWhole(folder.path + "/afile"), "in the way\n") << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(folder.path + "/t")) << c.arguments;
     }
 }
 

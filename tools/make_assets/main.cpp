@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/soft/kernel/shown_text.h"
 #include "tools/make_assets/assets.h"
 #include "tools/make_assets/docs_pictures.h"
 #include "tools/make_assets/icon.h"
@@ -32,9 +33,27 @@ const char Usage[] =
     "  --mockup F         write a PNG of game screens put together from the pictures\n"
     "  --pictures DIR     write each picture as the game shows it, DIR/NN.png\n"
     "  --report           list the entries with their sizes, formats and sound levels\n"
-    "  --icon F           write the desktop icon as a PNG (--icon-size pixels, default 64)\n"
+    "  --icon F           write the desktop icon as a PNG (--icon-size pixels, 16 to 1024,\n"
+    "                     default 64)\n"
     "  --help             show this help and end\n"
     "exit status: 0 all written, 1 a file could not be written, 2 wrong usage\n";
+
+constexpr int SmallestIcon = 16, LargestIcon = 1024;
+
+// Decimal digits only, nothing before or after them, within the icon sizes.
+bool ParseIconSize(const std::string& text, int* size) {
+    if (text.empty()) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > LargestIcon) return false;
+    }
+    if (value < SmallestIcon) return false;
+    *size = int(value);
+    return true;
+}
+
 
 // Makes the folder if missing; false, with a line on standard error, when it cannot be.
 bool MakeFolder(const std::string& dir) {
@@ -98,8 +117,12 @@ int main(int argc, char** argv) {
             ok = value(icon);
         } else if (arg == "--icon-size") {
             ok = value(sizeText);
-            iconSize = std::atoi(sizeText.c_str());
-            ok = ok && iconSize >= 16 && iconSize <= 1024;
+            if (ok && !ParseIconSize(sizeText, &iconSize)) {
+                std::fprintf(stderr, "make-assets: --icon-size takes a whole number of pixels "
+                                     "from %d to %d, not '%s'\n%s",
+                             SmallestIcon, LargestIcon, ShownText(sizeText).c_str(), Usage);
+                return 2;
+            }
         } else if (arg == "--report") {
             report = true;
         } else if (!arg.empty() && arg[0] != '-' && pack.empty()) {

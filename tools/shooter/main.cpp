@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "game/startup.h"
 #include "platform/record.h"
 #include "platform/sdl/sdl.h"
@@ -22,6 +23,7 @@ enum class Then { Play, End, Misused };
 
 StartOptions Start;
 std::string Record;
+bool RecordGiven = false;
 bool WindowAsked = false;
 
 struct Option {
@@ -64,6 +66,7 @@ const Option Options[] = {
      "                          ~/.local/share/sternensturm/record)",
      [](const char* value) {
          Record = value;
+         RecordGiven = true;
          return Then::Play;
      }},
     {"--help", nullptr, "show this help and end", ShowHelp},
@@ -125,13 +128,18 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> folders = PackFolders();
     static std::string pack;
-    pack = FindPack(folders);
+    pack = FindPack("shooter", folders);
     if (pack.empty()) ReportPackNotFound("shooter", folders);
     Start.packPath = pack.empty() ? nullptr : pack.c_str();
     Start.packRequired = true;
     Start.damagedEntries = ReportDamagedEntries;
     SetStartOptions(Start);
+    if (Record.empty() && !RecordGiven)
+        std::fprintf(stderr, "%s: neither XDG_DATA_HOME nor HOME names a folder (an absolute "
+                             "path): this run keeps no record\n", Program);
     UseRecordFile(Record);
+    // The score of a game that the player ends by closing the program outlasts the run too.
+    KeepScoreAtExit([] { return GameState.Score; });
     // --window for this run; else as the player last left it with Alt+Return or F11.
     SdlSetWindowed(WindowAsked || RecordedWindowChoice() == WindowChoice::Window);
     GameMain();

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "core/random.h"
+#include "game/game_state.h"
 #include "game/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/record.h"
 #include "platform/additions/pack_search.h"
+#include "platform/soft/kernel/shown_text.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tools/shooter_headless/autopilot.h"
+#include "tools/shooter_headless/named_files.h"
 #include "tools/shooter_headless/trace.h"
 
 namespace {
@@ -37,13 +40,16 @@ constexpr char Usage[] =
     "the pack: shooter.pak in the working folder, beside the program or in the installed data\n"
     "  folder, as the game finds it; none found runs without one (--pack-required: the game's\n"
     "  box and status 1); --pack none runs without one, --pack PATH reads that file\n"
+    "  (one that cannot be read as a pack: status 2, with --pack-required the box and 1)\n"
     "--record FILE: the high score is read from and kept in FILE (by default nothing is)\n"
     "exit status: 0 the run ended (at the frame limit, through the game's own exit or the\n"
     "               desktop's close request) and every output was written\n"
     "             1 the game could not start (standard error says what was missing), or an\n"
     "               output could not be written: standard error names the file and the\n"
     "               reason; what could be written is kept\n"
-    "             2 wrong usage, or a script that cannot be read or holds a malformed line\n";
+    "             2 wrong usage, a script that cannot be read or holds a malformed line, or\n"
+    "               a pack named by --pack that cannot be read; an output that is an input\n"
+    "               or another output is wrong usage\n";
 
 struct Options {
     long long frames = 0;  // 0: no limit
@@ -301,7 +307,7 @@ void SetUpStart() {
         options.packPath = Run.pack;
     } else {
         std::vector<std::string> folders = PackFolders();
-        found = FindPack(folders);
+        found = FindPack("shooter-headless", folders);
         if (found.empty() && Run.packRequired) ReportPackNotFound("shooter-headless", folders);
         options.packPath = found.empty() ? nullptr : found.c_str();
     }
@@ -310,6 +316,7 @@ void SetUpStart() {
     options.damagedEntries = ReportDamagedEntries;
     SetStartOptions(options);
     if (Run.record) UseRecordFile(Run.record);
+    KeepScoreAtExit([] { return GameState.Score; });  // as shooter does
 }
 
 // The trace line is taken as the pass's message loop ends: what the program holds then is what
@@ -333,10 +340,34 @@ void PassEnded(int32_t pass, bool presented) {
     if (Run.frames != 0 && pass >= Run.frames) ExitProcess(0);
 }
 
+// An output that is an input or another output is refused before anything is read or made.
+void RefuseSharedFiles() {
+    std::vector<NamedFile> files;
+    auto add = [&files](const char* what, const char* path, bool written) {
+        if (path) files.push_back({what, path, written});
+    };
+    add("--script", Run.script, false);
+    add("--pack", Run.pack, false);
+    if (!Run.packGiven)
+        for (const std::string& folder : PackFolders())
+            files.push_back({"the pack", folder == "." ? PackFileName : folder + "/" + PackFileName,
+                             false});
+    add("--record", Run.record, true);  // read, and written when a score is kept
+    add("--trace", Run.trace, true);
+    add("--write-script", Run.writeScript, true);
+    add("--capture", Run.capture, true);
+    add("--audio", Run.audio, true);
+    std::string clash = SameFileClash(files);
+    if (clash.empty()) return;
+    std::fprintf(stderr, "shooter-headless: %s\n", clash.c_str());
+    std::exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ParseOptions(argc, argv);
+    RefuseSharedFiles();
     HeadlessSetStartMs(Run.startMs);
     HeadlessSetMessageBoxAnswer(Run.answerYes);
     HeadlessSetMessageBoxClosed(Run.answerClose);
@@ -347,9 +378,16 @@ int main(int argc, char** argv) {
             if (error.rfind("cannot read ", 0) == 0)
                 std::fprintf(stderr, "shooter-headless: %s\n", error.c_str());
             else
-                std::fprintf(stderr, "shooter-headless: %s: %s\n", Run.script, error.c_str());
+                std::fprintf(stderr, "shooter-headless: %s: %s\n", ShownText(Run.script).c_str(),
+                             error.c_str());
             return 2;
         }
+    }
+    // A pack named that cannot be read is a wrong argument, as a script is; with --pack-required
+    // the game says so with its box and status 1.
+    if (Run.pack && !NamedPackUsable("shooter-headless", Run.pack)) {
+        if (!Run.packRequired) return 2;
+        Run.pack = nullptr;
     }
     if (Run.trace && !Open(Trace, Run.trace)) return 1;
     if (Run.writeScript) {
@@ -370,6 +408,7 @@ int main(int argc, char** argv) {
     if (!Run.memoryAt.empty()) std::atexit(ReportPeak);
     // Places that cannot be written end the run before it starts, like the trace's (reported).
     if (Run.capture && !HeadlessSetCapture(Run.capture, Run.captureEvery)) return 1;
+    HeadlessHoldCapturedAudio(false);  // the WAV file alone keeps the sound
     if (Run.audio && !HeadlessSetAudioCapture(Run.audio)) return 1;
     HeadlessSetPassHooks({PassDrained, PassEnded});
     AimFromGamePointer();

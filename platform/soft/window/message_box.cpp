@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/soft/kernel/latin1.h"
+#include "platform/soft/kernel/shown_text.h"
 #include "platform/soft/window/window_system.h"
 #include "platform/window.h"
 
@@ -14,26 +15,7 @@ namespace {
 constexpr UINT ButtonMask = 0x0000000F;
 
 // Quotes and backslashes escaped, control characters as \n, \t or \xNN: one box, one line.
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
-            out += code;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+std::string Shown(const std::string& text) { return ShownText(text, QuotesEscaped | NewlinesNamed); }
 
 }  // namespace
 
@@ -44,8 +26,8 @@ int32_t MessageBoxA(HWND /*owner*/, const char* text, const char* caption, UINT 
     int32_t answer = buttons == MB_OK || buttons == MB_YESNO
                          ? BackendMessageBox(captionText.c_str(), bodyText.c_str(), buttons)
                          : 0;
-    std::fprintf(stderr, "message box: \"%s\" \"%s\" -> %d\n", Escaped(captionText).c_str(),
-                 Escaped(bodyText).c_str(), answer);
+    std::fprintf(stderr, "message box: \"%s\" \"%s\" -> %d\n", Shown(captionText).c_str(),
+                 Shown(bodyText).c_str(), answer);
     std::fflush(stderr);
     // A close request that came while the box was up is the program's to handle as the box
     // ends, before its caller goes on.

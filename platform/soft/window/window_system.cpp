@@ -71,8 +71,10 @@ struct WindowSystem {
     std::vector<WindowClass> classes;
     std::vector<Window> windows;  // in order of creation
     // A vector with room to spare, not a deque: it keeps its room, so that the messages of
-    // every frame take no memory.
+    // every frame take no memory. The messages before head are taken; taking the first moves
+    // head on, so that a flood of messages is taken in time linear in its length.
     std::vector<Queued> queue;
+    size_t head = 0;
     uintptr_t nextHandle = FirstHandle;
     uintptr_t active = 0;
     bool foreground = true;
@@ -117,6 +119,32 @@ const WindowClass* FindClass(const char* name) {
     for (const WindowClass& c : classes)
         if (strcasecmp(c.name.c_str(), name) == 0) return &c;
     return nullptr;
+}
+
+// The messages not yet taken, from the first.
+size_t Waiting() { return State().queue.size() - State().head; }
+Queued& WaitingAt(size_t index) { return State().queue[State().head + index]; }
+
+// Takes the waiting message at index out of the queue; the others keep their order.
+void Take(size_t index) {
+    WindowSystem& s = State();
+    auto first = s.queue.begin() + static_cast<std::ptrdiff_t>(s.head);
+    auto taken = first + static_cast<std::ptrdiff_t>(index);
+    // The messages on the shorter side close the gap.
+    if (index < Waiting() - index - 1) {
+        std::move_backward(first, taken, taken + 1);
+        ++s.head;
+    } else {
+        s.queue.erase(taken);
+    }
+    if (s.head == s.queue.size()) {
+        s.queue.clear();
+        s.head = 0;
+    } else if (s.head >= QueueRoom && s.head >= Waiting()) {
+        // As many taken as waiting: the waiting move to the front, one move for each taken.
+        s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(s.head));
+        s.head = 0;
+    }
 }
 
 void Post(uintptr_t window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -182,6 +210,8 @@ void Destroy(HWND window) {
     uintptr_t value = HandleValue(window);
     std::erase_if(s.windows, [value](const Window& w) { return w.handle == value; });
     int32_t dropped = 0;
+    s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(s.head));
+    s.head = 0;
     std::erase_if(s.queue, [window, &dropped](const Queued& q) {
         if (q.message.hwnd != window) return false;
         dropped += q.leavesDisplay ? 1 : 0;
@@ -315,12 +345,13 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         return w && w->thread == thread && (!window || target == window) &&
                MessageInRange(number, filterMin, filterMax);
     };
-    for (auto q = s.queue.begin(); q != s.queue.end(); ++q) {
-        if (!wanted(q->message.hwnd, q->message.message)) continue;
-        *message = q->message;
+    for (size_t i = 0; i < Waiting(); ++i) {
+        const Queued& q = WaitingAt(i);
+        if (!wanted(q.message.hwnd, q.message.message)) continue;
+        *message = q.message;
         if (removeFlags & PM_REMOVE) {
-            if (q->leavesDisplay) s.deactivationTaken = q->message.hwnd;
-            s.queue.erase(q);
+            if (q.leavesDisplay) s.deactivationTaken = q.message.hwnd;
+            Take(i);
         }
         return TRUE;
     }
@@ -552,14 +583,13 @@ void DeliverCloseRequest() {
 }
 
 void DispatchQueuedCloseRequests() {
-    WindowSystem& s = State();
-    for (size_t i = 0; i < s.queue.size();) {
-        if (s.queue[i].message.message != WM_CLOSE) {
+    for (size_t i = 0; i < Waiting();) {
+        if (WaitingAt(i).message.message != WM_CLOSE) {
             ++i;
             continue;
         }
-        MSG message = s.queue[i].message;
-        s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+        MSG message = WaitingAt(i).message;
+        Take(i);
         // The procedure may end the program, or post and take messages of its own.
         DispatchMessageA(&message);
     }

@@ -1,10 +1,13 @@
 // The record file: replaced whole through a file written aside and a rename, its folders made;
-// a damaged file gives the defaults; nothing is kept without a file.
+// what is not a record is left as it is and the run keeps none; each write keeps the higher
+// score of what the file holds by then; what a killed run left aside is never read and goes with
+// the next write; nothing is kept without a file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +22,28 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// As another program writes the record: aside, then renamed over it.
+void WriteAsAnotherProgram(const fs::path& path, const std::string& text) {
+    Write(path.string() + ".other", text);
+    fs::rename(path.string() + ".other", path);
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class RecordFile : public ::testing::Test {
@@ -57,9 +78,8 @@ TEST_F(RecordFile, IsReplacedWholeThroughARenameAndKeepsBothSettings) {
     KeepWindowChoice(WindowChoice::Window);
     EXPECT_EQ(ReadWhole(file), "highscore 250\nwindow window\n");
     EXPECT_EQ(ReadWhole(other), "highscore 250\nwindow fullscreen\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
-              1)
-        << "nothing left aside";
+    EXPECT_EQ(Names(file.parent_path()), (std::vector<std::string>{".record.lock", "record"}))
+        << "nothing left aside but the writers' lock";
 
     ResetRecord();
     UseRecordFile(file.string());
@@ -67,19 +87,119 @@ TEST_F(RecordFile, IsReplacedWholeThroughARenameAndKeepsBothSettings) {
     EXPECT_EQ(RecordedWindowChoice(), WindowChoice::Window);
 }
 
-TEST_F(RecordFile, ADamagedOneGivesTheDefaultsAndIsReplacedByTheNextRecord) {
+// A file named by mistake, or a record damaged: read as none, never written, said once with
+// what the file holds escaped.
+TEST_F(RecordFile, WhatDoesNotReadAsARecordIsLeftAsItIsAndTheRunKeepsNone) {
     const fs::path file = folder / "record";
-    const std::vector<std::string> texts = {"highscore 99999999999\n", "window tiny\nhighscore 5\n",
-                                            "highscore\n", std::string(5000, '\n')};
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text.substr(0, 40));
-        std::ofstream(file) << text;
+    struct Case {
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"highscore 99999999999\n", "is damaged (line 1: no score \"99999999999\")"},
+        {"window tiny\nhighscore 5\n", "is damaged (line 1: no window choice \"tiny\")"},
+        {"highscore\n", "is damaged (line 1 is not KEY VALUE)"},
+        {"highscore +5\n", "is damaged (line 1: no score \"+5\")"},
+        {std::string("highscore 5\0\n", 13), "is damaged (line 1: no score \"5\\x00\")"},
+        {"milk 2\neggs 6\n", "is damaged (no highscore line)"},
+        {"", "is damaged (no highscore line)"},
+        {"Notes: buy milk\nhighscore 5\n", "is damaged (line 1 is not KEY VALUE)"},
+        {"highscore \x1b]0;owned\x07\x1b[2J\n",
+         "is damaged (line 1: no score \"\\x1B]0;owned\\x07\\x1B[2J\")"},
+        {"highscore f\xc3\xbcnf\"\\\n", "is damaged (line 1: no score \"f\\xC3\\xBCnf\\\"\\\\\")"},
+        {"highscore " + std::string(60, '9') + "\n",
+         "is damaged (line 1: no score \"" + std::string(40, '9') + "...\")"},
+        {std::string(5000, '\n'), "is larger than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Write(file, c.text);
+        ::testing::internal::CaptureStderr();
         UseRecordFile(file.string());
+        KeepHighScore(7);
+        KeepWindowChoice(WindowChoice::Window);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "record: " + file.string() + " " + c.why +
+                      "; it is left as it is and this run keeps no record\n");
         EXPECT_EQ(RecordedHighScore(), 0);
         EXPECT_EQ(RecordedWindowChoice(), WindowChoice::FullScreen);
+        EXPECT_EQ(ReadWhole(file), c.text);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"record"}) << "nothing written aside";
     }
-    KeepHighScore(7);
-    EXPECT_EQ(ReadWhole(file), "highscore 7\nwindow fullscreen\n");
+}
+
+TEST_F(RecordFile, AnUnknownLineIsPassedOverAndOnlyTheKnownLinesAreWrittenBack) {
+    const fs::path file = folder / "record";
+    Write(file, "later 1\nhighscore 12\n\nwindow window\n");
+    ::testing::internal::CaptureStderr();
+    UseRecordFile(file.string());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(RecordedHighScore(), 12);
+    EXPECT_EQ(RecordedWindowChoice(), WindowChoice::Window);
+    KeepHighScore(20);
+    EXPECT_EQ(ReadWhole(file), "highscore 20\nwindow window\n");
+}
+
+// Another program that keeps the same record wrote it after this one read it: the higher
+// score stays whichever wrote last, the window is the writer's; what is no longer a record by
+// then is left as it is.
+TEST_F(RecordFile, AWriteKeepsTheHigherScoreOfWhatTheFileHoldsByThen) {
+    const fs::path file = folder / "record";
+    UseRecordFile(file.string());
+    WriteAsAnotherProgram(file, "highscore 500\nwindow window\n");
+    KeepHighScore(300);
+    EXPECT_EQ(ReadWhole(file), "highscore 500\nwindow fullscreen\n");
+
+    WriteAsAnotherProgram(file, "highscore 100\nwindow window\n");
+    KeepHighScore(400);
+    EXPECT_EQ(ReadWhole(file), "highscore 400\nwindow fullscreen\n");
+
+    WriteAsAnotherProgram(file, "milk 2\n");
+    ::testing::internal::CaptureStderr();
+    KeepHighScore(450);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "record: cannot write " + file.string() +
+                  ": it is damaged now (no highscore line), left as it is and not written\n");
+    EXPECT_EQ(ReadWhole(file), "milk 2\n");
+}
+
+// A run killed while it wrote leaves its file aside (".record.part-PID-N"): it is never taken
+// for the record, and the next write removes it, and only what was left of this record.
+TEST_F(RecordFile, WhatAKilledRunLeftAsideIsNeverReadAndGoesWithTheNextWrite) {
+    const fs::path file = folder / "record";
+    Write(folder / ".record.part-999999-0", "highscore 999\nwindow window\n");
+    Write(folder / ".record.part-1-7", "highscore 9");
+    Write(folder / ".notes.part-1-0", "not the record's");
+    fs::create_directory(folder / ".record.part-2-0");
+    UseRecordFile(file.string());
+    EXPECT_EQ(RecordedHighScore(), 0) << "a first run: no record yet";
+    KeepHighScore(30);
+    EXPECT_EQ(ReadWhole(file), "highscore 30\nwindow fullscreen\n");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{".notes.part-1-0", ".record.lock",
+                                                       ".record.part-2-0", "record"}))
+        << "a folder of that name is no file written aside";
+
+    Write(folder / ".record.part-999999-1", "highscore 999\n");
+    ResetRecord();
+    UseRecordFile(file.string());
+    EXPECT_EQ(RecordedHighScore(), 30);
+}
+
+// A link to a record: the record it names is written, through a file beside it; the link stays.
+TEST_F(RecordFile, ALinkToARecordIsWrittenAtTheRecordItNames) {
+    fs::create_directories(folder / "kept");
+    fs::create_directories(folder / "linked");
+    Write(folder / "kept/record", "highscore 40\nwindow window\n");
+    const fs::path link = folder / "linked/record";
+    fs::create_symlink("../kept/record", link);
+    UseRecordFile(link.string());
+    EXPECT_EQ(RecordedHighScore(), 40);
+    KeepHighScore(41);
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../kept/record");
+    EXPECT_EQ(ReadWhole(folder / "kept/record"), "highscore 41\nwindow window\n");
+    EXPECT_EQ(Names(folder / "kept"), (std::vector<std::string>{".record.lock", "record"}));
+    EXPECT_EQ(Names(folder / "linked"), std::vector<std::string>{"record"});
 }
 
 TEST_F(RecordFile, WithoutAFileNothingIsKeptAndAPlaceThatCannotBeWrittenIsSurvived) {

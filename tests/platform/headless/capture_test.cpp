@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,9 +174,9 @@ TEST_F(CaptureTest, AFolderThatCannotBeMadeIsReportedAtOnceAndNothingIsCaptured)
     EXPECT_FALSE(HeadlessOutputsWritten());
 }
 
-// A frame that cannot be opened or written ends the capture, so that the frames kept are every
-// one before it; the run's frames go on. The device that is always full fails the writes
-// themselves, after the open.
+// A frame that cannot be written ends the capture, so that the frames kept are every one
+// before it; the run's frames go on. What stands under a frame's name is never written through;
+// a size limit fails the writes themselves, after the new file was made.
 TEST_F(CaptureTest, TheFirstFrameThatCannotBeWrittenEndsTheCapture) {
     struct Case {
         const char* name;
@@ -181,25 +186,59 @@ TEST_F(CaptureTest, TheFirstFrameThatCannotBeWrittenEndsTheCapture) {
     const Case cases[] = {
         {"a folder in its place",
          [](const std::string& path) { std::filesystem::create_directory(path); },
-         "Is a directory"},
-        {"a full device",
-         [](const std::string& path) { std::filesystem::create_symlink("/dev/full", path); },
-         "No space left on device"},
+         "a folder, left as it is and not written"},
+        {"a link to another file",
+         [](const std::string& path) { std::filesystem::create_symlink(path + ".other", path); },
+         "a symbolic link, left as it is and not written"},
+        {"a file size limit",
+         [](const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+             rlimit limit = {4096, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "File too large"},
     };
+    rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const std::string other = Frame(2) + ".other";
     for (const Case& c : cases) {
         CloseScreen();
         HeadlessReset();
-        OpenScreen(2, 2, 32);
+        OpenScreen(64, 64, 32);
         std::filesystem::remove_all(folder);
         ASSERT_TRUE(HeadlessSetCapture(folder.c_str(), 1));
         ASSERT_TRUE(HeadlessOutputsWritten());
+        std::ofstream(other) << "not the capture's\n";
+        // Noise, so that a frame's file is larger than the size limit and the error line.
+        uint32_t noise = 1;
+        auto flip = [&] {
+            DDSURFACEDESC2 desc = LockWhole(backBuffer);
+            for (DWORD y = 0; y < desc.dwHeight; ++y)
+                for (DWORD x = 0; x < 4 * desc.dwWidth; ++x) {
+                    noise = noise * 1664525u + 1013904223u;
+                    static_cast<uint8_t*>(desc.lpSurface)[y * desc.lPitch + x] =
+                        static_cast<uint8_t>(noise >> 24);
+                }
+            backBuffer->Unlock(nullptr);
+            primary->Flip(nullptr, DDFLIP_WAIT);
+        };
+        flip();
         c.block(Frame(2));
         testing::internal::CaptureStderr();
-        for (int frame = 1; frame <= 3; ++frame) primary->Flip(nullptr, DDFLIP_WAIT);
+        flip();
+        flip();
         std::string errors = testing::internal::GetCapturedStderr();
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, SIG_DFL);
         EXPECT_EQ(errors, "capture: cannot write " + Frame(2) + ": " + c.reason + "\n") << c.name;
-        EXPECT_EQ(PngPixels(Frame(1)).size(), 2u * 2 * 3) << c.name;
+        EXPECT_EQ(PngPixels(Frame(1)).size(), 64u * 64 * 3) << c.name;
         EXPECT_FALSE(std::filesystem::exists(Frame(3))) << c.name;
+        std::ifstream kept(other);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "not the capture's\n")
+            << c.name << ": written through";
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.')
+                << c.name << ": the new file of the failed frame is left behind";
         EXPECT_EQ(HeadlessPresentedFrames(), 3) << c.name;
         EXPECT_FALSE(HeadlessOutputsWritten()) << c.name;
     }

@@ -46,5 +46,15 @@ for case in "--bogus:--bogus" "--window --bogus:--bogus" "--bogus --help:--bogus
     grep -q -- "--help" err || fail "$args: the message does not point to --help: $(cat err)"
 done
 
+# Without HOME and XDG_DATA_HOME the record has no place: said once, unless --record names one.
+for args in "" "--record record"; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u HOME -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 \
+        SDL_AUDIODRIVER=dummy timeout 60 "$shooter" $args >out 2>err
+    said=$(grep -c 'keeps no record' err)
+    [ "$said" -eq "$([ -z "$args" ] && echo 1 || echo 0)" ] ||
+        fail "without HOME and XDG_DATA_HOME, '$args': $(cat err)"
+done
+
 [ "$failed" -eq 0 ] && echo "command line: passed"
 exit "$failed"

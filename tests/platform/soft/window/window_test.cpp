@@ -210,6 +210,53 @@ TEST_F(MessageQueue, KeepsOtherThreadsWindowsMessagesToThemselves) {
     EXPECT_EQ(seen, (std::vector<HWND>{mine})) << "only the deactivation of this thread's window";
 }
 
+// A flood of input in one frame (a script can bring any number of events) is taken whole and
+// in order, also when messages are taken by number from its front, middle and end first, and
+// when more arrive while it is being taken.
+TEST_F(MessageQueue, AFloodIsTakenInTheOrderItCame) {
+    HWND window = ShownWindow();
+    constexpr int32_t Presses = 160000;  // a key down and up each: 320 000 messages
+    const int32_t closesBefore[] = {3, Presses / 2, Presses - 3};
+    const DWORD start = GetTickCount();
+    auto press = [](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            HeadlessKey(DIK_A, true);
+            HeadlessKey(DIK_A, false);
+            HeadlessAdvanceClock(HeadlessDefaultFrequency / 1000);  // the time tells them apart
+        }
+    };
+    int32_t pressed = 0;
+    for (int32_t before : closesBefore) {
+        press(before - pressed);
+        pressed = before;
+        HeadlessRequestClose();
+    }
+    press(Presses - pressed);
+
+    MSG message;
+    for (int32_t before : closesBefore) {
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+        EXPECT_EQ(message.time, start + DWORD(before)) << before;
+    }
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    // Takes presses first .. last-1 and checks each is the key down, then up, of its time.
+    auto take = [&](int32_t first, int32_t last) {
+        for (int32_t i = first; i < last; ++i)
+            for (UINT expected : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
+                ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << i;
+                ASSERT_EQ(message.message, expected) << i;
+                ASSERT_EQ(message.time, start + DWORD(i)) << i;
+                ASSERT_EQ(message.hwnd, window) << i;
+            }
+    };
+    take(0, Presses / 4);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.time, start + DWORD(Presses / 4)) << "left where it was";
+    press(1000);
+    take(Presses / 4, Presses + 1000);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(DefaultHandling, ClosesPaintsErasesAndAnswersZeroToTheRest) {
     ASSERT_NE(RegisterTestClass("Bare Class", 0, nullptr), 0);
     HWND window = ShownWindow();
