@@ -1,6 +1,7 @@
 // The pack benchmark: decoding speed of UnpackBlock (and of its one-bit sentinel form) in MB/s
-// of output against zlib's inflate, and compressed sizes against zlib level 9 and xz preset 9,
-// all measured in the same run on the same data. The data is the synthetic corpus, or the
+// of output against zlib's inflate, packing speed of PackBlock against zlib level 9 and xz
+// preset 9, and compressed sizes against the same two, all measured in the same run on the same
+// data. The data is the synthetic corpus, or the
 // entries of a pack given with --pack=FILE.
 #include <benchmark/benchmark.h>
 #include <lzma.h>
@@ -28,6 +29,13 @@ struct Item {
 };
 std::vector<Item> Items;
 uint64_t TotalBytes = 0;
+uint64_t PictureBytes = 0;
+
+// The pictures (BMP files), timed on their own as well: they are most of a pack's bytes and
+// the decoder's hardest part, long runs of literals between short matches.
+bool IsPicture(const Item& item) {
+    return item.content.size() >= 2 && item.content[0] == 'B' && item.content[1] == 'M';
+}
 
 bool LoadPack(const char* path) {
     FILE* file = std::fopen(path, "rb");
@@ -67,6 +75,7 @@ void Prepare() {
                                 item.xz.data(), &xsize, item.xz.size());
         item.xz.resize(xsize);
         TotalBytes += size;
+        if (IsPicture(item)) PictureBytes += size;
     }
 }
 
@@ -92,12 +101,15 @@ void PrintSizes() {
                 100.0 * double(xz) / double(TotalBytes));
 }
 
+// Decodes every item, or with picturesOnly only the pictures.
 template <typename Decode>
 void DecodeAll(benchmark::State& state, Decode decode) {
+    const bool picturesOnly = state.range(0) != 0;
     std::vector<std::vector<uint8_t>> outputs;
     for (const Item& item : Items) outputs.emplace_back(item.content.size());
     for (auto _ : state) {
         for (size_t i = 0; i < Items.size(); ++i) {
+            if (picturesOnly && !IsPicture(Items[i])) continue;
             if (!decode(Items[i], outputs[i])) {
                 state.SkipWithError("decoding failed");
                 return;
@@ -105,7 +117,8 @@ void DecodeAll(benchmark::State& state, Decode decode) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            int64_t(picturesOnly ? PictureBytes : TotalBytes));
 }
 
 void BM_UnpackBlock(benchmark::State& state) {
@@ -142,6 +155,29 @@ void BM_PackBlock(benchmark::State& state) {
             benchmark::DoNotOptimize(PackBlock(item.content.data(), uint32_t(item.content.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes));
 }
+void BM_ZlibCompress(benchmark::State& state) {
+    std::vector<uint8_t> out;
+    for (auto _ : state)
+        for (const Item& item : Items) {
+            uLongf size = compressBound(uLong(item.content.size()));
+            out.resize(size);
+            compress2(out.data(), &size, item.content.data(), uLong(item.content.size()), 9);
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes));
+}
+void BM_XzCompress(benchmark::State& state) {
+    std::vector<uint8_t> out;
+    for (auto _ : state)
+        for (const Item& item : Items) {
+            out.resize(lzma_stream_buffer_bound(item.content.size()));
+            size_t size = 0;
+            lzma_easy_buffer_encode(9, LZMA_CHECK_NONE, nullptr, item.content.data(),
+                                    item.content.size(), out.data(), &size, out.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes));
+}
 
 // Keeps the median throughput of each benchmark for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -151,7 +187,10 @@ public:
         for (const Run& run : runs)
             if (run.aggregate_name == "median") {
                 auto found = run.counters.find("bytes_per_second");
-                if (found != run.counters.end()) Rates[run.run_name.function_name] = found->second;
+                const std::string& args = run.run_name.args;  // "0" or "1" for the decoders
+                if (found != run.counters.end())
+                    Rates[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+                        found->second;
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -179,25 +218,42 @@ int main(int argc, char** argv) {
     Prepare();
     PrintSizes();
 
+    // Argument 0: every item; 1: the pictures only.
     for (auto* b : {benchmark::RegisterBenchmark("UnpackBlock", BM_UnpackBlock),
                     benchmark::RegisterBenchmark("UnpackBlockSentinel", BM_UnpackBlockSentinel),
                     benchmark::RegisterBenchmark("ZlibInflate", BM_ZlibInflate),
-                    benchmark::RegisterBenchmark("XzDecode", BM_XzDecode)})
+                    benchmark::RegisterBenchmark("XzDecode", BM_XzDecode)}) {
+        b->Arg(0);
+        if (PictureBytes > 0) b->Arg(1);
         b->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PackBlock", BM_PackBlock)
-        ->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    }
+    for (auto* b : {benchmark::RegisterBenchmark("PackBlock", BM_PackBlock),
+                    benchmark::RegisterBenchmark("ZlibCompress", BM_ZlibCompress),
+                    benchmark::RegisterBenchmark("XzCompress", BM_XzCompress)})
+        b->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double inflate = reporter.Rates["ZlibInflate"];
-    if (inflate > 0) {
-        std::printf("\ndecoding, median MB/s of output (ratio to zlib inflate):\n");
-        for (const char* name : {"UnpackBlock", "UnpackBlockSentinel", "ZlibInflate", "XzDecode"})
+    for (const char* part : {"0", "1"}) {
+        const double inflate = reporter.Rates[std::string("ZlibInflate/") + part];
+        if (inflate <= 0) continue;
+        std::printf("\ndecoding %s, median MB/s of output (ratio to zlib inflate):\n",
+                    part[0] == '0' ? "everything" : "the pictures only");
+        for (const char* name :
+             {"UnpackBlock", "UnpackBlockSentinel", "ZlibInflate", "XzDecode"}) {
+            const double rate = reporter.Rates[std::string(name) + "/" + part];
+            if (rate > 0)
+                std::printf("  %-20s %8.1f MB/s  %5.2f\n", name, rate / 1e6, rate / inflate);
+        }
+    }
+    if (reporter.Rates["PackBlock"] > 0) {
+        std::printf("\npacking, median MB/s of input (time of PackBlock over that of each):\n");
+        for (const char* name : {"PackBlock", "ZlibCompress", "XzCompress"})
             if (reporter.Rates[name] > 0)
-                std::printf("  %-20s %8.1f MB/s  %5.2f\n", name, reporter.Rates[name] / 1e6,
-                        reporter.Rates[name] / inflate);
+                std::printf("  %-20s %8.2f MB/s  %6.2f\n", name, reporter.Rates[name] / 1e6,
+                            reporter.Rates[name] / reporter.Rates["PackBlock"]);
     }
     benchmark::Shutdown();
     return 0;

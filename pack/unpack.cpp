@@ -1,6 +1,10 @@
-// The block decoder: a 64-bit buffer refilled one word at a time, with gamma numbers decoded
-// four bit pairs per table look-up. The plain form that takes one bit at a time is the tests'
-// yardstick (tests/support/unpack_sentinel.h).
+// The block decoder: a 64-bit buffer refilled one word at a time, gamma numbers decoded four
+// bit pairs per table look-up, near copies and short matches read whole by one look-up, and
+// copies of up to 16 bytes made without a branch on their length. Tokens follow each other in
+// no order a branch predictor could learn, so the common ones take few branches; telling the
+// long matches from the others with masks in place of that branch was slower, since each token
+// then waits on the look-ups of the one before. The plain form that takes one bit at a time is
+// the tests' yardstick (tests/support/unpack_sentinel.h).
 //
 // Keep in step with the packer (pack/pack_writer.cpp): token prefixes, gamma numbers, the length
 // bonus by distance, the literal width token and the raw run.
@@ -17,6 +21,27 @@ uint32_t LoadWord(const uint8_t* bytes) {
     uint32_t word;
     std::memcpy(&word, bytes, 4);
     return word;
+}
+
+uint64_t Load8(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// Byte masks for a copy of n bytes (0 to 16) into the 16 bytes that end with it: the 16 bytes
+// from CopyLanes + n, 16 - n of them kept and n taken.
+constexpr uint8_t CopyLanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                   0,    0,    0,    0,    0,    0,    0,    0,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// BlockLengthBonus without a chain of branches: matches at every distance follow each other
+// in no order a branch predictor could learn.
+uint32_t LengthBonus(uint64_t distance) {
+    const uint32_t far = uint32_t(distance > 638) + uint32_t(distance > 14334) +
+                         uint32_t(distance > 65535);
+    return distance <= 127 ? 4 : far;
 }
 
 // A block with a checksum must have decoded all of its N bytes: a shorter one would have the
@@ -52,6 +77,36 @@ struct GammaTable {
 };
 constexpr GammaTable Gammas;
 
+// The tokens behind two zero bits, by the next ten bits: a near copy ("001", 4 bits of distance
+// + 1) and a short match ("000", 7 bits of distance, 2 of length - 2) are read whole in one
+// look-up. Length 0 marks the rest (a zero byte, a raw run, a literal width, an offset width,
+// the end), which are rare and read bit by bit.
+struct NearStep {
+    uint8_t width;     // bits of the whole token
+    uint8_t distance;
+    uint8_t length;    // 0: not a copy
+    bool setsLastDistance;  // short matches do, near copies do not
+};
+
+constexpr NearStep MakeNearStep(uint32_t bits) {  // the top 12 bits, the first two zero
+    if (bits & 0x200) {
+        const uint32_t v = (bits >> 5) & 15;
+        if (v >= 2) return {7, static_cast<uint8_t>(v - 1), 1, false};
+        return {};
+    }
+    const uint32_t distance = (bits >> 2) & 127;
+    if (distance == 0) return {};
+    return {12, static_cast<uint8_t>(distance), static_cast<uint8_t>((bits & 3) + 2), true};
+}
+
+struct NearTable {
+    NearStep steps[1024];
+    constexpr NearTable() : steps() {
+        for (uint32_t i = 0; i < 1024; ++i) steps[i] = MakeNearStep(i);
+    }
+};
+constexpr NearTable Nears;
+
 }  // namespace
 
 uint32_t BlockChecksum(const uint8_t* data, uint32_t size) {
@@ -86,13 +141,15 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
     uint64_t bits = 0;  // bits still to be taken, from bit 63 down
     uint32_t count = 0;
 
+    // Adds the next word when the buffer has room for it, without a branch: whether it has
+    // room changes from token to token in no order a predictor could learn.
+    static constexpr uint8_t noWord[4] = {};
     auto refill = [&] {
-        if (count <= 32) {
-            uint32_t word = next < wordBytes ? LoadWord(words + next) : 0;
-            next += 4;
-            bits |= uint64_t(word) << (32 - count);
-            count += 32;
-        }
+        const uint64_t room = count <= 32;
+        const uint64_t word = LoadWord(next < wordBytes ? words + next : noWord);
+        bits |= (word << ((32 - count) & 63)) & (0 - room);
+        next += 4 * room;
+        count += 32 * static_cast<uint32_t>(room);
     };
     auto take = [&](uint32_t width) {  // width 1 to 32, with count >= width
         uint32_t value = static_cast<uint32_t>(bits >> (64 - width));
@@ -125,6 +182,21 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
             return false;
         const uint8_t* from = out - distance;
         uint8_t* const end = out + length;
+        const uint64_t before = uint64_t(out - destination);
+        // Most copies are at most 16 bytes: the 16 bytes ending where the copy ends, whose
+        // bytes before the copy keep what they hold and the rest take the source, so that
+        // nothing past the copy is touched and no branch picks a piece size. The source bytes
+        // must all be written already (distance >= length).
+        if (length <= 16 && distance >= length && before + length >= distance + 16) {
+            const uint8_t* const lanes = CopyLanes + length;
+            const uint64_t low = Load8(lanes), high = Load8(lanes + 8);
+            const uint64_t first = (Load8(end - 16 - distance) & low) | (Load8(end - 16) & ~low);
+            const uint64_t second = (Load8(end - 8 - distance) & high) | (Load8(end - 8) & ~high);
+            std::memcpy(end - 16, &first, 8);
+            std::memcpy(end - 8, &second, 8);
+            out = end;
+            return true;
+        }
         // Pieces of 16, 8 or 4 bytes, each read from bytes already written. The last piece ends
         // where the copy ends, over bytes of the one before it: a block that stops short of N
         // leaves nothing written behind the bytes it reports.
@@ -153,42 +225,74 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
     uint32_t offsetWidth = 8;
     uint32_t literalWidth = 0;  // none until the first literal width token
     uint32_t literalBase = 0;
+    uint32_t literalShift = 64;  // takes a literal's bits from the top of the buffer
 
     for (;;) {
         refill();
-        if (bits >> 63) {
-            if (literalWidth == 0) return 0;
-            // A run of literals while the buffer holds whole ones.
-            const uint32_t shift = 64 - literalWidth;
-            do {
-                if (out == limit) return 0;
-                *out++ = static_cast<uint8_t>((bits << 1 >> shift) + literalBase);
-                bits <<= literalWidth + 1;
-                count -= literalWidth + 1;
-            } while (count >= 9 && (bits >> 63));
-            continue;
+        // Most runs of literals between matches are one literal long, or none: the first is
+        // taken without a branch on whether it is there (when it is not, the byte at out is
+        // stored back as it was). The run's others follow in a loop.
+        if (literalWidth != 0 && out != limit) {
+            const auto literal = static_cast<uint32_t>(bits >> 63);
+            const uint32_t all = 0 - literal;  // all ones for a literal, else zero
+            const uint32_t value = uint32_t(bits << 1 >> literalShift) + literalBase;
+            *out = static_cast<uint8_t>(*out ^ ((*out ^ value) & all));
+            out += literal;
+            const uint32_t used = (literalWidth + 1) & all;
+            bits <<= used;
+            count -= used;
+            if (bits >> 63) {
+                const uint32_t step = literalWidth + 1;
+                // While the buffer holds whole literals: at most 8 of them, so that with room
+                // for 8 the room need not be tested for each.
+                if (limit - out >= 8) {
+                    do {
+                        *out++ = static_cast<uint8_t>((bits << 1 >> literalShift) + literalBase);
+                        bits <<= step;
+                        count -= step;
+                    } while (count >= 9 && (bits >> 63));
+                } else {
+                    do {
+                        if (out == limit) return 0;
+                        *out++ = static_cast<uint8_t>((bits << 1 >> literalShift) + literalBase);
+                        bits <<= step;
+                        count -= step;
+                    } while (count >= 9 && (bits >> 63));
+                }
+                continue;
+            }
+        } else if (bits >> 63) {
+            return 0;  // a literal before any literal width, or with no room left
         }
+        // At least 24 bits are left: enough for any token but a long match, which refills.
         if ((bits >> 62) & 1) {
             bits <<= 2;
             count -= 2;
-            uint64_t g = gamma();
+            const uint64_t g = gamma();
             if (g == 0) return 0;
-            uint64_t distance;
-            uint64_t length;
-            if (g == 2) {
-                distance = lastDistance;
-                length = gamma();
-                if (length == 0) return 0;
-            } else {
-                refill();
-                distance = ((g - 3) << offsetWidth) | take(offsetWidth);
-                if (distance > 0xFFFFFFFFu) return 0;
-                lastDistance = static_cast<uint32_t>(distance);
-                length = gamma();
-                if (length == 0) return 0;
-                length += BlockLengthBonus(distance);
-            }
+            // G = 2 repeats the last distance, with no offset bits and no length bonus. Both
+            // kinds go the same way, without a branch between them.
+            const bool repeat = g == 2;
+            refill();
+            const uint32_t width = repeat ? 0 : offsetWidth;
+            const uint64_t low = bits >> (63 - width) >> 1;  // the top width bits, none for 0
+            bits <<= width;
+            count -= width;
+            const uint64_t distance = repeat ? lastDistance : ((g - 3) << offsetWidth) | low;
+            if (distance > 0xFFFFFFFFu) return 0;
+            lastDistance = static_cast<uint32_t>(distance);
+            uint64_t length = gamma();
+            if (length == 0) return 0;
+            length += repeat ? 0 : LengthBonus(distance);
             if (!copy(distance, length)) return 0;
+            continue;
+        }
+        const NearStep near = Nears.steps[bits >> 52];
+        if (near.length != 0) {
+            bits <<= near.width;
+            count -= near.width;
+            if (near.setsLastDistance) lastDistance = near.distance;
+            if (!copy(near.distance, near.length)) return 0;
             continue;
         }
         const uint32_t third = take(3);
@@ -217,11 +321,11 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
                 if (limit - out < 256) return 0;
                 for (int i = 0; i < 256; i += 4) {
                     refill();
-                    uint32_t four = take(32);
-                    out[0] = static_cast<uint8_t>(four >> 24);
-                    out[1] = static_cast<uint8_t>(four >> 16);
-                    out[2] = static_cast<uint8_t>(four >> 8);
-                    out[3] = static_cast<uint8_t>(four);
+                    // Four bytes, the first in the top bits: stored at once, swapped.
+                    const uint32_t four = take(32);
+                    const uint32_t bytes = (four >> 24) | ((four >> 8) & 0xFF00) |
+                                           ((four << 8) & 0xFF0000) | (four << 24);
+                    std::memcpy(out, &bytes, 4);
                     out += 4;
                 }
                 refill();
@@ -229,6 +333,7 @@ uint32_t UnpackBlock(const uint8_t* source, uint32_t sourceSize, uint8_t* destin
         } else {
             literalWidth = 7 + take(1);
             literalBase = literalWidth == 7 ? take(8) : 0;
+            literalShift = 64 - literalWidth;
         }
     }
     const uint64_t taken = uint64_t(next) * 8 - count;

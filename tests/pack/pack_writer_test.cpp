@@ -34,6 +34,19 @@ std::vector<uint8_t> Noise(uint32_t count, uint32_t seed) {
     return bytes;
 }
 
+// Groups of four bytes of 0xE0 plus seven bits, each followed by a copy of two of them: cheaper
+// with 7-bit literals than with 8-bit ones or raw runs; from count bytes of noise.
+std::vector<uint8_t> SevenBitGroups(uint32_t count, uint32_t seed) {
+    std::vector<uint8_t> v;
+    const std::vector<uint8_t> noise = Noise(count, seed);
+    for (size_t i = 0; i + 4 <= noise.size(); i += 4) {
+        for (size_t k = 0; k < 4; ++k) v.push_back(uint8_t(0xE0 + (noise[i + k] & 0x7F)));
+        v.push_back(v[v.size() - 4]);
+        v.push_back(v[v.size() - 4]);
+    }
+    return v;
+}
+
 // Packs data and checks that it comes back; returns the block's size.
 size_t RoundTrip(const std::vector<uint8_t>& data) {
     const std::vector<uint8_t> block = PackBlock(data.data(), uint32_t(data.size()));
@@ -89,6 +102,8 @@ TEST(PackBlockTest, RoundTrips) {
              }
              return v;
          }(), false},
+        // Big blocks take their literal base from a quicker look than small ones.
+        {"seven-bit bytes over a base, in a big block", SevenBitGroups(200000, 11), false},
         {"mixed", mixed, true},
         {"1 MiB of structured data", structured, true},
     };

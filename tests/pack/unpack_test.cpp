@@ -191,6 +191,50 @@ TEST_P(UnpackTest, NothingIsWrittenPastTheBytesReported) {
     }
 }
 
+// Copies of each short length from near and far, after few and after many bytes: each reads
+// only bytes already written (overlapping its own output when nearer than it is long) and
+// writes its own bytes and no others, into exact room and into more.
+TEST_P(UnpackTest, CopiesOfShortLengthsAtEachDistance) {
+    for (uint32_t written : {3u, 20u, 40u}) {
+        for (uint32_t distance : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u}) {
+            if (distance > written) continue;
+            for (uint32_t length = 2; length <= 34; ++length) {
+                SCOPED_TRACE(std::to_string(written) + " bytes, distance " +
+                             std::to_string(distance) + ", length " + std::to_string(length));
+                std::string bits = Width8;
+                std::vector<uint8_t> expected;
+                for (uint32_t i = 0; i < written; ++i) {
+                    expected.push_back(uint8_t(i * 37 + 11));
+                    bits += Literal8(expected.back());
+                }
+                // A short match of 2 sets the distance, a repeat match copies the rest.
+                bits += " 000 " + BitsOf(distance, 7) + "00 01 00" + GammaCode(length);
+                for (uint32_t i = 0; i < 2 + length; ++i)
+                    expected.push_back(expected[expected.size() - distance]);
+                const uint32_t size = uint32_t(expected.size());
+                std::vector<uint8_t> out;
+                EXPECT_EQ(Decode(BlockOfBits(size, 0, bits + EndMarker), size, out), size);
+                EXPECT_EQ(out, expected);
+                const uint32_t room = size + 20;
+                ASSERT_EQ(Decode(BlockOfBits(room, 0, bits + EndMarker), room, out), size);
+                expected.resize(room, 0xEE);
+                EXPECT_EQ(out, expected);
+            }
+        }
+    }
+}
+
+// The literal taken on its own between matches, at the end of the room and past it.
+TEST_P(UnpackTest, LiteralsBetweenMatchesUpToTheRoom) {
+    const std::string bits = Width8 + Literal8('a') + Literal8('b') + " 001 0011" + Literal8('c') +
+                             " 000 0000011 00" + Literal8('d');
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Decode(BlockOfBits(7, 0, bits + EndMarker), 7, out), 7u);
+    EXPECT_EQ(out, Text("abacbad"));
+    EXPECT_EQ(Decode(BlockOfBits(6, 0, bits + EndMarker), 6, out), 0u);  // d has no room
+    EXPECT_EQ(Decode(BlockOfBits(7, 0, bits + Literal8('e') + EndMarker), 7, out), 0u);
+}
+
 TEST_P(UnpackTest, BlocksOutsideTheFormatYieldZero) {
     struct Case {
         const char* what;
