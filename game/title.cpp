@@ -28,7 +28,9 @@ struct Menu {
     int32_t showEnemies;
     int32_t showFireworks;
     int32_t hovering[4];  // per item: the pointer is over it, so its sound played already
-    int32_t awaitRelease;  // a sub-screen was left by a press that is still held
+    // Button 1 is not acted on until it has been seen up: a sub-screen was left by a press
+    // that is still held, or the title was entered with the button held from the game.
+    int32_t awaitRelease;
 };
 
 void NewGame() {
@@ -108,8 +110,9 @@ void RunFireworksScreen(Menu& menu) {
     menu.awaitRelease = 1;
 }
 
-// One menu pass. Button 1 is read as a level and the selection stays set; only the press that
-// closed a sub-screen is not acted on again until it has been released.
+// One menu pass. Button 1 is read as a level and the selection stays set; only a press held
+// into the menu (from the game, or the one that closed a sub-screen) is not acted on until it
+// has been released.
 void MenuPass(Menu& menu) {
     ClearScreen(MakeRGB(0, 0, 0));
     PollKeyboard();
@@ -167,6 +170,7 @@ void RunTitleScreen() {
     PlayEffect(SoundMenuLoop, 1);
     StopEffect(SoundIntroLoop);
     Menu menu = {};
+    menu.awaitRelease = 1;
     while (menu.leave == 0) MenuPass(menu);
     CurrentScreen = Screen::Play;
 }

@@ -34,6 +34,14 @@ void BackendCloseAudio();
 // input device.
 void BackendPumpEvents();
 
+// For a program with nothing new to show until something happens: waits until an event arrives
+// or the milliseconds have passed, leaving the event for the next BackendPumpEvents. True at
+// once, without waiting, when the picture last presented must be presented again (its window
+// was uncovered or changed its size since the last call). The headless backend waits for
+// nothing: each call ends the pass under way unshown and moves the clock to the next refresh,
+// as the frame it stands for would.
+bool BackendAwaitEvents(int32_t milliseconds);
+
 // Shows a modal box with the caption and the text (UTF-8) and OK (MB_OK) or Yes and No
 // (MB_YESNO); answers IDOK, IDYES or IDNO, or 0 when no box can be shown.
 int32_t BackendMessageBox(const char* caption, const char* text, uint32_t buttons);

@@ -1,8 +1,8 @@
 // What lasts between runs: the high score and the window choice, kept as one small text
-// ("highscore N", "window fullscreen|window", one a line) in a file of the user's, or in the
-// browser's storage on the web (platform/backend.h). Nothing is read or written until
-// the program names the file; until then the getters answer the defaults and the keepers keep
-// nothing.
+// ("highscore N", then "window fullscreen|window" once the player has chosen, one a line) in a
+// file of the user's, or in the browser's storage on the web (platform/backend.h). Nothing is
+// read or written until the program names the file; until then the getters answer the defaults
+// and the keepers keep nothing.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,11 @@ enum class WindowChoice { FullScreen, Window };
 // The window choice recorded; full screen when none.
 WindowChoice RecordedWindowChoice();
 
-// Records the window choice and writes the file, as KeepHighScore does.
+// Whether the record holds a choice the player made (KeepWindowChoice), not the default. A
+// record of an earlier version always holds one: those wrote the default too.
+bool WindowChoiceRecorded();
+
+// Records the player's window choice and writes the file, as KeepHighScore does.
 void KeepWindowChoice(WindowChoice choice);
 
 // Names where the score of the game under way is read (null: nowhere). When the process ends
@@ -40,10 +44,15 @@ void KeepWindowChoice(WindowChoice choice);
 // entered again, and a game that ends the program before then would be lost.
 void KeepScoreAtExit(int32_t (*score)());
 
+// Keeps that score now when it is above the recorded high score, as the exit does: for an end
+// that comes without an exit (the web page hidden or closed).
+void KeepScoreNow();
+
 // For the store, just before it replaces the record: stored is what the record's place holds
 // now (another program may have written it since this one read it), ours what this program
-// would write. The text to write is ours with the higher of the two high scores; false with the
-// damage in words when stored is not a record, which is then left as it is.
+// would write. The text to write is ours with the higher of the two high scores, and with the
+// stored window choice when ours holds none; false with the damage in words when stored is not
+// a record, which is then left as it is.
 bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::string* merged,
                       std::string* problem);
 

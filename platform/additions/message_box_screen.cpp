@@ -146,7 +146,15 @@ void MessageBoxScreen::Place(BoxRect picture, int32_t pictureWidth, int32_t pict
     if (static_cast<int32_t>(lines.size()) > room) lines.resize(static_cast<size_t>(room));
     height = fixed + static_cast<int32_t>(lines.size()) * LineHeight;
 
-    scale = std::max(1, std::min(picture.width / pictureWidth, picture.height / pictureHeight));
+    // The picture's own scale to the nearest whole factor (1.8 on a 1080p screen gives 2), so that
+    // the box looks as large as the game around it, the font still sharp; smaller where the panel
+    // would not fit on the picture so.
+    int64_t byWidth = (int64_t{picture.width} * 2 + pictureWidth) / (int64_t{pictureWidth} * 2);
+    int64_t byHeight = (int64_t{picture.height} * 2 + pictureHeight) / (int64_t{pictureHeight} * 2);
+    int64_t nearest = std::min(byWidth, byHeight);
+    while (nearest > 1 && (width * nearest > picture.width || height * nearest > picture.height))
+        --nearest;
+    scale = static_cast<int32_t>(std::max<int64_t>(1, nearest));
     left = picture.x + (picture.width - width * scale) / 2;
     top = picture.y + (picture.height - height * scale) / 2;
 }

@@ -4,8 +4,9 @@
 // the one held down, and what a key or a click does. The backend runs the box's own event loop,
 // feeds it here and shows the picture.
 //
-// The panel is laid out in pixels of the game's picture and scaled into the window by a whole
-// factor, so that the built-in font stays sharp; it is centred on the picture, which lies in
+// The panel is laid out in pixels of the game's picture and scaled into the window by the whole
+// factor nearest to the picture's own scale that lets it fit, so that the built-in font stays
+// sharp; it is centred on the picture, which lies in
 // the window as the game's frames do. Texts are Latin-1.
 #pragma once
 

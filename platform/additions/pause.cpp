@@ -6,6 +6,7 @@
 
 #include "platform/soft/display/font.h"
 #include "platform/additions/message_box_screen.h"
+#include "platform/soft/input/mouse_device.h"
 #include "platform/soft/sound/mixer.h"
 #include "platform/soft/window/window_system.h"
 
@@ -16,6 +17,8 @@ constexpr uint32_t WordColor = 0x00FFFFFF;
 constexpr uint32_t ShadowColor = 0x00000000;
 
 bool Requested = false;
+
+constexpr int32_t AwaitMs = 100;
 
 void Letters(std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t x, int32_t y,
              int32_t scale, uint32_t color) {
@@ -72,11 +75,19 @@ void HoldWhilePaused(const PresentedFrame& shown) {
     PresentedFrame frame = {reinterpret_cast<const uint8_t*>(picture.data()),
                             shown.width * 4, shown.width, shown.height, 32,
                             0x00FF0000, 0x0000FF00, 0x000000FF, nullptr};
-    while (Requested) {
-        BackendPresentFrame(frame);
+    // A pointer held at the window's edge would keep the player from the rest of the desktop.
+    if (MouseCaptured()) BackendCaptureMouse(false);
+    // The picture stays as it is: it is shown again only when the window asks for it, and the
+    // program sleeps between events (waking now and then for a signal).
+    BackendPresentFrame(frame);
+    for (;;) {
         BackendPumpEvents();
         DispatchQueuedCloseRequests();
+        if (!Requested) break;
+        if (BackendAwaitEvents(AwaitMs)) BackendPresentFrame(frame);
     }
+    // Unless the device was lost meanwhile (a switch away), it holds the mouse again.
+    if (MouseCaptured()) BackendCaptureMouse(true);
     BackendCatchUpAudio();
     SoundMixer().SetPaused(false);
 }

@@ -20,6 +20,7 @@ struct Record {
     std::string path;
     int32_t highScore = 0;
     WindowChoice window = WindowChoice::FullScreen;
+    bool windowChosen = false;  // the player chose; only then is the choice written
 };
 
 Record& State() {
@@ -73,6 +74,7 @@ bool Parse(const std::string& text, Record* record, std::string* problem) {
                 return false;
             }
             record->window = value == "window" ? WindowChoice::Window : WindowChoice::FullScreen;
+            record->windowChosen = true;
         }
     }
     // Every record this program writes names its high score; a file without one is some other
@@ -85,8 +87,10 @@ bool Parse(const std::string& text, Record* record, std::string* problem) {
 }
 
 std::string Text(const Record& record) {
-    return "highscore " + std::to_string(record.highScore) + "\nwindow " +
-           (record.window == WindowChoice::Window ? "window" : "fullscreen") + "\n";
+    std::string text = "highscore " + std::to_string(record.highScore) + "\n";
+    if (record.windowChosen)
+        text += record.window == WindowChoice::Window ? "window window\n" : "window fullscreen\n";
+    return text;
 }
 
 void Write() {
@@ -107,12 +111,6 @@ std::string Unread(const std::string& path, int reason) {
         case ENOLINK: return path + " is a symbolic link to nothing";
         default: return "cannot read " + path + ": " + std::strerror(reason);
     }
-}
-
-void KeepScoreOfTheGame() {
-    if (!ScoreSource) return;
-    const int32_t score = ScoreSource();
-    if (score > State().highScore) KeepHighScore(score);
 }
 
 }  // namespace
@@ -155,9 +153,12 @@ void KeepHighScore(int32_t score) {
 
 WindowChoice RecordedWindowChoice() { return State().window; }
 
+bool WindowChoiceRecorded() { return State().windowChosen; }
+
 void KeepWindowChoice(WindowChoice choice) {
     if (State().path.empty()) return;
     State().window = choice;
+    State().windowChosen = true;
     Write();
 }
 
@@ -165,7 +166,13 @@ void KeepScoreAtExit(int32_t (*score)()) {
     static bool registered = false;
     State();  // made before the handler is registered, so that it is still there at exit
     ScoreSource = score;
-    if (!registered) registered = std::atexit(KeepScoreOfTheGame) == 0;
+    if (!registered) registered = std::atexit(KeepScoreNow) == 0;
+}
+
+void KeepScoreNow() {
+    if (!ScoreSource) return;
+    const int32_t score = ScoreSource();
+    if (score > State().highScore) KeepHighScore(score);
 }
 
 bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::string* merged,
@@ -174,6 +181,10 @@ bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::s
     if (!Parse(stored, &theirs, problem)) return false;
     if (!Parse(ours, &mine, problem)) return false;
     if (theirs.highScore > mine.highScore) mine.highScore = theirs.highScore;
+    if (!mine.windowChosen) {
+        mine.window = theirs.window;
+        mine.windowChosen = theirs.windowChosen;
+    }
     *merged = Text(mine);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dinput.h"
 #include "platform/additions/pause.h"
+#include "platform/soft/input/mouse_device.h"
 #include "platform/soft/window/window_system.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct Axis {
 struct Steering {
     Axis x;
     Axis y;
+    uint8_t releasesOwed[3] = {};  // per button: stand-ins let go before the game read the press
     bool started = false;
     uint32_t lastMs = 0;
 };
@@ -77,6 +79,28 @@ int32_t Step(Axis& axis, int64_t elapsedMs) {
     return static_cast<int32_t>(pixels);
 }
 
+// A stand-in holds or lets go of a button. A press that the game has not read yet keeps the
+// button down until it has, so that a tap shorter than a frame still counts as a click.
+void HoldButton(int32_t button, bool down, ButtonHolder holder) {
+    uint8_t& owed = State().releasesOwed[button - 1];
+    if (!down && MouseButtonEventWaiting(button)) {
+        owed |= holder;
+        return;
+    }
+    owed &= ~holder;
+    DeliverMouseButton(button, down, holder);
+}
+
+void PayOwedReleases() {
+    for (int32_t button = 1; button <= 3; ++button) {
+        uint8_t& owed = State().releasesOwed[button - 1];
+        if (owed == 0 || MouseButtonEventWaiting(button)) continue;
+        for (ButtonHolder holder : {HeldByKey, HeldByPad, HeldByLeftTrigger, HeldByRightTrigger})
+            if (owed & holder) DeliverMouseButton(button, false, holder);
+        owed = 0;
+    }
+}
+
 }  // namespace
 
 void SteeringKey(uint8_t scanCode, bool down) {
@@ -90,8 +114,8 @@ void SteeringKey(uint8_t scanCode, bool down) {
     case DIK_W: Hold(&s.y.negative, ByOtherKey, down); break;
     case DIK_DOWN: Hold(&s.y.positive, ByKey, down); break;
     case DIK_S: Hold(&s.y.positive, ByOtherKey, down); break;
-    case DIK_LCONTROL: DeliverMouseButton(1, down, HeldByKey); break;
-    case DIK_LSHIFT: DeliverMouseButton(2, down, HeldByKey); break;
+    case DIK_LCONTROL: HoldButton(1, down, HeldByKey); break;
+    case DIK_LSHIFT: HoldButton(2, down, HeldByKey); break;
     case DIK_P:
     case DIK_PAUSE:
         if (down) TogglePause();
@@ -103,9 +127,9 @@ void SteeringKey(uint8_t scanCode, bool down) {
 void PadControlChanged(PadControl control, bool down) {
     Steering& s = State();
     switch (control) {
-    case PadControl::A: DeliverMouseButton(1, down, HeldByPad); break;
-    case PadControl::B: DeliverMouseButton(2, down, HeldByPad); break;
-    case PadControl::X: DeliverMouseButton(3, down, HeldByPad); break;
+    case PadControl::A: HoldButton(1, down, HeldByPad); break;
+    case PadControl::B: HoldButton(2, down, HeldByPad); break;
+    case PadControl::X: HoldButton(3, down, HeldByPad); break;
     case PadControl::DpadLeft: Hold(&s.x.negative, ByPad, down); break;
     case PadControl::DpadRight: Hold(&s.x.positive, ByPad, down); break;
     case PadControl::DpadUp: Hold(&s.y.negative, ByPad, down); break;
@@ -118,7 +142,7 @@ void PadControlChanged(PadControl control, bool down) {
 }
 
 void PadTriggerHeld(bool right, bool held) {
-    DeliverMouseButton(3, held, right ? HeldByRightTrigger : HeldByLeftTrigger);
+    HoldButton(3, held, right ? HeldByRightTrigger : HeldByLeftTrigger);
 }
 
 void PadStickMoved(bool vertical, int32_t value) {
@@ -134,10 +158,11 @@ void PadReleased() {
     }
     for (int32_t button = 1; button <= 3; ++button)
         for (ButtonHolder holder : {HeldByPad, HeldByLeftTrigger, HeldByRightTrigger})
-            DeliverMouseButton(button, false, holder);
+            HoldButton(button, false, holder);
 }
 
 void SteerPointer() {
+    PayOwedReleases();
     Steering& s = State();
     uint32_t now = GetTickCount();
     int64_t elapsed = s.started ? std::min(now - s.lastMs, LongestStep) : 0;

@@ -17,6 +17,9 @@ void CountPresentedFrame();
 // events calls it first.
 void EndPassIfDrained();
 
+// Ends the pass under way with nothing presented (the program waits with its picture shown).
+void EndPassUnpresented();
+
 // Back to no frame presented, no pass, no pass hooks.
 void ResetPresentedFrames();
 

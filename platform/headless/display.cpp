@@ -46,6 +46,13 @@ void BackendPresentFrame(const PresentedFrame& frame) {
     if (PresentHook) PresentHook(HeadlessPresentedFrames());
 }
 
+// Nothing is awaited: a wait stands for a frame the program did not present.
+bool BackendAwaitEvents(int32_t) {
+    HeadlessAdvanceToNextRefresh();
+    EndPassUnpresented();  // the runner may end the run here
+    return false;
+}
+
 uint32_t BackendMonitorFrequency() { return Settings.monitorFrequency; }
 
 void BackendDisplayMasks(uint32_t bitCount, uint32_t* redMask, uint32_t* greenMask,

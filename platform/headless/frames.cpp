@@ -43,6 +43,8 @@ void EndPassIfDrained() {
     if (Drained) EndPass(false);
 }
 
+void EndPassUnpresented() { EndPass(false); }
+
 void ResetPresentedFrames() {
     Presented = 0;
     Passes = 0;

@@ -72,7 +72,8 @@ int32_t HeadlessPresentedFrames();
 // its screens, the intro): its message loop, which takes every message (PeekMessageA for any
 // window and message with PM_REMOVE until none is left), then its flip. It ends with its frame
 // presented, or, when none is (the program is switched away, or the flip found display memory
-// lost), at the program's next look for messages or input. A frame presented without a message
+// lost), at the program's next look for messages or input; while the pause waits
+// (BackendAwaitEvents), each wait ends a pass. A frame presented without a message
 // loop before it is a pass of its own. Pass 1 is the first of the run. Scripted input and
 // captures are keyed by pass, so time goes on in passes while the program is in the background.
 

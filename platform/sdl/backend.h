@@ -52,6 +52,10 @@ bool ShowPicture(const uint32_t* pixels, int32_t width, int32_t height);
 // other key answers false. For every loop that reads keys, the game's and a message box's.
 bool ToggleWindowOnKey(const SDL_KeyboardEvent& event);
 
+// The window gained or lost the keyboard focus: while the player is away the desktop's pointer
+// shows over it, whatever the game asked for.
+void FollowFocus(bool focused);
+
 // Tears the window and its renderer down (process exit).
 void CloseVideo();
 

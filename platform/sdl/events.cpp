@@ -11,6 +11,8 @@
 
 namespace {
 
+bool PictureSpoiled = false;  // the window was uncovered or resized since the last wait
+
 bool IsOurWindow(Uint32 windowId) {
     SDL_Window* window = ShownWindow();
     return window && SDL_GetWindowID(window) == windowId;
@@ -21,12 +23,18 @@ void DeliverWindowEvent(const SDL_WindowEvent& event) {
     // switching away.
     if (!IsOurWindow(event.windowID)) return;
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocusChange(true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FollowFocus(true);
+        DeliverFocusChange(true);
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        FollowFocus(false);
         PadReleased();  // SDL tells nothing of the pads while the program is in the background
         DeliverFocusChange(false);
         break;
     case SDL_WINDOWEVENT_CLOSE: DeliverCloseRequest(); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: PictureSpoiled = true; break;
     default: break;
     }
 }
@@ -89,6 +97,19 @@ void BackendPumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Deliver(event);
     KeepAudioOpen();
+}
+
+bool BackendAwaitEvents(int32_t milliseconds) {
+    EndIfSignalled();
+    if (PictureSpoiled) {
+        PictureSpoiled = false;
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS))
+        SDL_WaitEventTimeout(nullptr, milliseconds);  // leaves the event for the pump
+    else
+        SDL_Delay(static_cast<Uint32>(milliseconds));
+    return false;
 }
 
 void BackendCaptureMouse(bool captured) {

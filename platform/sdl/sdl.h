@@ -11,7 +11,7 @@
 // Full screen or a window. SdlWindowed: whether the program's window is a window now (before it
 // is made: whether it will open as one). SdlSetWindowed: chooses, at start-up or at any time
 // later, as Alt+Return does. A window opens at 800 x 600 times the largest whole factor within
-// 90 % of the desktop, centred and resizable; full screen is the default.
+// 90 % of the desktop, centred and resizable down to 400 x 300; full screen is the default.
 bool SdlWindowed();
 void SdlSetWindowed(bool windowed);
 

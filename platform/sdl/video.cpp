@@ -1,7 +1,8 @@
 // The play backend's window and presentation: one window, made when the program first shows its
 // window, full screen on the desktop (the monitor's mode is never changed) or, on request, a
-// resizable window; Alt+Return and F11 switch between the two. The window bears the program's
-// name, class and icon whatever the system calls it. Each flip uploads the primary surface into a
+// resizable window no smaller than 400 x 300; Alt+Return and F11 switch between the two. The
+// window bears the program's name, class and icon whatever the system calls it; while the player is
+// switched away, the desktop's pointer shows over it. Each flip uploads the primary surface into a
 // texture of the same format where SDL has one (else into RGB) and draws it with its aspect kept
 // and black bars: magnified by the largest whole factor that fits with nearest sampling, then
 // filtered linearly to the size of its place (sharp bilinear), or at whole factors only. It is
@@ -24,13 +25,17 @@ namespace {
 // so its first size in a window comes from here.
 constexpr int32_t PictureWidth = 800;
 constexpr int32_t PictureHeight = 600;
+// Below this a window shows the game too small to read.
+constexpr int32_t MinimumWidth = 400;
+constexpr int32_t MinimumHeight = 300;
 
 struct Video {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool windowFailed = false;  // reported once, not tried again
     bool shown = false;
-    bool cursorVisible = true;
+    bool cursorVisible = true;  // as the game asks
+    bool away = false;          // the player has switched to another program
     bool windowed = false;      // asked for; the window follows
     SDL_Rect windowPlace = {};  // as a window: where the window was last, empty before
     bool wholeFactors = false;
@@ -88,6 +93,14 @@ SDL_Rect WindowPlace(const SDL_Rect& desktop) {
             height};
 }
 
+// Whether nothing frames the window: no title bar or border that a window manager publishes
+// (where SDL cannot tell, as on Wayland, a compositor is there).
+bool Unframed(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top == 0 &&
+           left == 0 && bottom == 0 && right == 0;
+}
+
 // Follows the choice. A window comes back where the player left it; the first window of one
 // made full screen is placed as a new one. Not every desktop puts a window back as it was
 // before it went full screen, so the place is kept here.
@@ -99,6 +112,15 @@ void ApplyWindowMode() {
         if (full) return;
         SDL_GetWindowPosition(v.window, &v.windowPlace.x, &v.windowPlace.y);
         SDL_GetWindowSize(v.window, &v.windowPlace.w, &v.windowPlace.h);
+        // Where no window manager makes it full screen (a bare X server), the window keeps its
+        // size while SDL takes it for the desktop's and draws for that: it is made as large as
+        // the desktop first, as a window made full screen is. A window manager that frames it
+        // is left to do it: moved beforehand, the window would not come back to its place.
+        if (Unframed(v.window)) {
+            SDL_Rect desktop = DesktopBounds(v.window);
+            SDL_SetWindowPosition(v.window, desktop.x, desktop.y);
+            SDL_SetWindowSize(v.window, desktop.w, desktop.h);
+        }
         SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
@@ -107,6 +129,13 @@ void ApplyWindowMode() {
     if (SDL_RectEmpty(&v.windowPlace)) v.windowPlace = WindowPlace(DesktopBounds(v.window));
     SDL_SetWindowSize(v.window, v.windowPlace.w, v.windowPlace.h);
     SDL_SetWindowPosition(v.window, v.windowPlace.x, v.windowPlace.y);
+}
+
+// The game's choice, but the desktop's own pointer while the player is away: the window may still
+// cover the screen.
+void ApplyCursor() {
+    Video& v = State();
+    if (v.window) SDL_ShowCursor(v.cursorVisible || v.away ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool EnsureWindow() {
@@ -140,7 +169,8 @@ bool EnsureWindow() {
         SDL_SetWindowIcon(v.window, icon);
         SDL_FreeSurface(icon);
     }
-    SDL_ShowCursor(v.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetWindowMinimumSize(v.window, MinimumWidth, MinimumHeight);
+    ApplyCursor();
     // The game reads keys, not text: no input method should pop up.
     SDL_StopTextInput();
     return true;
@@ -260,7 +290,12 @@ void BackendShowWindow(const char*, bool visible) {
 void BackendShowCursor(bool visible) {
     Video& v = State();
     v.cursorVisible = visible;
-    if (v.window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    ApplyCursor();
+}
+
+void FollowFocus(bool focused) {
+    State().away = !focused;
+    ApplyCursor();
 }
 
 void BackendPresentFrame(const PresentedFrame& frame) {
@@ -334,6 +369,7 @@ void CloseVideo() {
     v.renderer = nullptr;
     v.window = nullptr;
     v.windowFailed = false;
+    v.away = false;
     v.windowPlace = {};
     v.textureFormat = SDL_PIXELFORMAT_UNKNOWN;
     v.textureWidth = v.textureHeight = 0;

@@ -17,6 +17,10 @@
 // The program is switched away while the page is hidden, the window has lost the focus, or the
 // player has left the pointer lock; it comes back when none of these holds any more (a click on
 // the canvas ends the last). As on the desktop, the keys and buttons held are let go first.
+//
+// A page that is hidden may be closed without another turn of the game, and one that is closed
+// has no exit: at each, the game's score is kept when it beats the record (KeepScoreNow). When
+// another tab of the page writes the record, the record is read again.
 #include <emscripten.h>
 
 #include "platform/backend_calls.h"
@@ -149,6 +153,10 @@ EM_JS(void, WebEventsStart, (), {
     web.mouseButton = function(event) {
         return event.button === 0 ? 1 : event.button === 2 ? 2 : event.button === 1 ? 3 : 0;
     };
+    // Called while the game waits for the browser, as the audio's pull is.
+    web.keepScore = function() {
+        if (!web.ended && !ABORT) Module["_WebKeepScore"]();
+    };
 
     document.addEventListener("keydown", function(event) {
         if (web.ended) return;
@@ -241,7 +249,12 @@ EM_JS(void, WebEventsStart, (), {
     });
     document.addEventListener("visibilitychange", function() {
         web.hidden = document.visibilityState === "hidden";
+        if (web.hidden) web.keepScore();
         web.judgeForeground();
+    });
+    window.addEventListener("pagehide", web.keepScore);
+    window.addEventListener("storage", function(event) {
+        if (event.storageArea === window.localStorage) web.push(13);
     });
     window.addEventListener("blur", function() {
         web.blurred = true;
@@ -316,6 +329,8 @@ EM_JS(void, WebEventsEnd, (), {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void WebKeepScore() { KeepScoreNow(); }
+
 void DeliverToGame(const WebEvent& event) {
     if (DeliverPadEvent(event)) return;
     switch (event.kind) {
@@ -336,6 +351,7 @@ void DeliverToGame(const WebEvent& event) {
         // The player's choice is the next start's too.
         KeepWindowChoice(event.a ? WindowChoice::FullScreen : WindowChoice::Window);
         break;
+    case WebEventKind::RecordChanged: UseRecordFile(DefaultRecordPath()); break;
     default: break;  // the pointer's place and the canvas's size are a box's
     }
 }
@@ -361,6 +377,13 @@ void BackendPumpEvents() {
     PollPads();
     WebEvent event;
     while (NextWebEvent(&event)) DeliverToGame(event);
+}
+
+// The page's events come only while the browser runs: the wait gives it one animation frame.
+bool BackendAwaitEvents(int32_t milliseconds) {
+    StartWeb();
+    if (!WebEnded()) WaitForAnimationFrame(milliseconds);
+    return false;
 }
 
 void BackendCaptureMouse(bool captured) {

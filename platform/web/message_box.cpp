@@ -106,6 +106,10 @@ private:
             out->kind = event.a ? BoxEvent::FocusGained : BoxEvent::FocusLost;
             return true;
         case WebEventKind::Resize: out->kind = BoxEvent::Redraw; return true;
+        case WebEventKind::FullScreen:
+        case WebEventKind::RecordChanged:
+            DeliverToGame(event);  // the record's, which a box does not hold up
+            return false;
         default: return false;  // motion is the game's, and comes to it while it runs
         }
     }

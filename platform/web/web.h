@@ -56,6 +56,7 @@ enum class WebEventKind : int32_t {
     PadAxis = 10,     // a: pad; b: axis (0 across, 1 down); c: -32768 to 32767
     PadTrigger = 11,  // a: pad; b: 0 left, 1 right; c: pressed
     PadGone = 12,     // a: pad
+    RecordChanged = 13,  // another tab of the page wrote the record
 };
 
 struct WebEvent {

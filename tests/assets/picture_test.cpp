@@ -2,6 +2,7 @@
 // and the cells and areas the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -89,6 +90,62 @@ TEST(CellSheet, PointerTipIsTheCellsCorner) {
     int x0 = (209 % 20) * 32, y0 = (209 / 20) * 32;
     EXPECT_FALSE(sheet.Black(x0, y0));
     EXPECT_TRUE(sheet.Black(x0 + 31, y0));  // the arrow points up and left
+}
+
+// The game writes the high score over the title in seven digit cells at (350, 560), 32 pixels
+// apart and 32 high. Under every digit column the panel behind them shows its warm border above
+// and below the digits, and the lower border ends before the picture's last row.
+TEST(Title, HighScorePanelClosesInsideThePicture) {
+    const Picture& title = ShippedPicture(1);
+    ASSERT_EQ(title.height, 600);
+    auto border = [&](int x, int y) {
+        const uint8_t* p = title.At(x, y);
+        return p[0] >= 48 && p[0] >= p[2] + 12;  // gold over the night blue
+    };
+    for (int x = 350; x < 350 + 7 * 32; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 530; y < 561; ++y)
+            if (border(x, y)) top = y;
+        for (int y = 591; y < 600; ++y)
+            if (border(x, y)) bottom = y;
+        EXPECT_NE(top, -1) << "no upper border above column " << x;
+        EXPECT_NE(bottom, -1) << "no lower border under column " << x;
+        EXPECT_LT(bottom, 599) << "the lower border runs into the edge at column " << x;
+    }
+}
+
+// The fireworks screen and exploding enemies draw cell 188, many at a time and overlapping, with
+// no blending: any dim pixel of one star covers the bright ones of another as a dark rim. So the
+// star's glow fades by lit pixels thinning out, every lit pixel is bright, and it has colours.
+TEST(CellSheet, FireworkStarIsBrightAndColourful) {
+    const Picture& sheet = ShippedPicture(6);
+    ASSERT_EQ(sheet.width, 640);
+    int x0 = (188 % 20) * 32, y0 = (188 / 20) * 32;
+    std::set<int> hues;  // sixths of the colour circle
+    int lit = 0, dim = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (sheet.Black(x0 + x, y0 + y)) continue;
+            ++lit;
+            const uint8_t* p = sheet.At(x0 + x, y0 + y);
+            int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+            dim += high < 128;
+            if (high - low < high / 2) continue;  // too pale to count as a colour
+            double h = 0.0, span = high - low;
+            if (high == p[0]) h = std::fmod((p[1] - p[2]) / span + 6.0, 6.0);
+            else if (high == p[1]) h = (p[2] - p[0]) / span + 2.0;
+            else h = (p[0] - p[1]) / span + 4.0;
+            hues.insert(static_cast<int>(h) % 6);
+        }
+    EXPECT_EQ(dim, 0) << "of " << lit << " lit pixels";
+    EXPECT_GE(lit, 40);
+    EXPECT_GE(hues.size(), 4u);
+    // A white-hot core at the cell's centre.
+    for (int y = 15; y <= 16; ++y)
+        for (int x = 15; x <= 16; ++x) {
+            const uint8_t* p = sheet.At(x0 + x, y0 + y);
+            EXPECT_GE(static_cast<int>(std::min({p[0], p[1], p[2]})), 200) << "core at " << x << ", " << y;
+        }
 }
 
 // The button sheet keeps black as its transparent colour: the rounded corners must be black so

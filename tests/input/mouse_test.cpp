@@ -100,7 +100,8 @@ const MouseCase MouseCases[] = {
       {{Press3, Away}, 0, 10, 20, 1, 0, 0},
       {{Move(50, 50), Release1}, 0, 10, 20, 1, 0, 0},
       {{Back}, 0, 10, 20, 1, 0, 0},
-      {{Move(1, 1), Press2}, 1, 11, 21, 1, 1, 0}}},
+      // Button 1, let go while away, comes up with the first poll that delivers again.
+      {{Move(1, 1), Press2}, 1, 11, 21, 0, 1, 0}}},
     {"ASwitchBetweenTwoPollsCostsOnePoll",
      {{{Move(10, 0)}, 1, 10, 0, 0, 0, 0},
       {{Away, Back, Move(5, 0)}, 0, 10, 0, 0, 0, 0},

@@ -123,20 +123,28 @@ TEST(Steering, TheKeysChooseFromTheTitleMenuAndPlayAGame) {
 TEST(Pause, PStopsTheGameAndShowsPauseAndPAgainGoesOnWhereItWas) {
     const std::string script = StartAGame + At(700, "keydown 25") + At(701, "keyup 25") +
                                At(730, "keydown 197") + At(731, "keyup 197");
-    GameRun paused = RunGame("--frames 760 --sound no --capture . --capture-every 10", script);
-    GameRun straight = RunGame("--frames 740 --sound no", StartAGame);
+    GameRun paused = RunGame("--frames 760 --sound no --capture . --capture-every 701", script);
+    GameRun straight =
+        RunGame("--frames 740 --sound no --capture . --capture-every 700", StartAGame);
     ASSERT_EQ(paused.trace.size(), 760u);
     ASSERT_EQ(straight.trace.size(), 740u);
     EXPECT_NE(Held(straight, 705), Held(straight, 700)) << "play goes on without the pause";
-    // The flip of pass 700 takes the key: the passes after it show the pause, until the pass
-    // whose key ends it runs the game's next frame.
-    for (int frame = 701; frame < 730; ++frame) EXPECT_EQ(Held(paused, frame), Held(paused, 700));
-    for (int frame = 730; frame <= 760; ++frame)
+    // The flip of pass 700 takes the key: the passes after it hold the pause, until the pass
+    // whose key ends it runs the game's next frame. The pause is presented once, in pass 701;
+    // the passes after it wait and present nothing.
+    for (int frame = 701; frame < 730; ++frame) {
+        EXPECT_EQ(Held(paused, frame), Held(paused, 700));
+        EXPECT_EQ(TracePresented(Line(paused, frame)), frame == 701) << frame;
+    }
+    for (int frame = 730; frame <= 760; ++frame) {
         EXPECT_EQ(HeldBesidesTheTick(paused, frame), HeldBesidesTheTick(straight, frame - 29))
             << frame;
+        EXPECT_TRUE(TracePresented(Line(paused, frame))) << frame;
+    }
 
-    std::vector<uint8_t> playing = PngPixels(paused.folder + "/frame-000700.png");
-    std::vector<uint8_t> resting = PngPixels(paused.folder + "/frame-000710.png");
+    // The runs are the same up to the pause: the straight run's pass 700 is the frame paused.
+    std::vector<uint8_t> playing = PngPixels(straight.folder + "/frame-000700.png");
+    std::vector<uint8_t> resting = PngPixels(paused.folder + "/frame-000701.png");
     ASSERT_FALSE(playing.empty());
     ASSERT_EQ(playing.size(), resting.size());
     // Dimmed to half, with the word in white in the middle.

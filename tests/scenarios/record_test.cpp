@@ -165,8 +165,7 @@ TEST(Record, IsWrittenWhenTheTitleRaisesItAndOnlyWhereTheRunnerIsTold) {
     EXPECT_EQ(TraceInt(run.trace[0], "HighScore"), 0) << "the user's record is not read";
     int raised = TraceInt(run.trace.back(), "HighScore");
     ASSERT_GT(raised, 0) << "the game ended and the title raised the record";
-    EXPECT_EQ(ReadWhole(file.string()), "highscore " + std::to_string(raised) +
-                                            "\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(file.string()), "highscore " + std::to_string(raised) + "\n");
     EXPECT_EQ(ReadWhole((data / "sternensturm/record").string()), "highscore 3\n");
     EXPECT_FALSE(fs::exists(home));
     EXPECT_EQ(Names(file.parent_path()), (std::vector<std::string>{".record.lock", "record"}))
@@ -257,11 +256,11 @@ TEST(Record, TheScoreOfTheLastGameIsKeptWhenTheProgramEndsBeforeTheTitle) {
     };
     const Case cases[] = {
         {"closed in play", "--seed 5", ScoreThenClose(1000), "", 150,
-         "highscore 150\nwindow fullscreen\n"},
+         "highscore 150\n"},
         {"closed at game over", "--seed 7", gameOver, "highscore 20\nwindow window\n", 85,
          "highscore 85\nwindow window\n"},
         {"at the frame limit, in play", "--seed 5 --frames 1000", ScoreThenClose(5000), "", 150,
-         "highscore 150\nwindow fullscreen\n"},
+         "highscore 150\n"},
         {"below the record", "--seed 5", ScoreThenClose(1000), "highscore 100000\nwindow window\n",
          150, "highscore 100000\nwindow window\n"},
     };
@@ -315,8 +314,8 @@ TEST(Record, ProgramsThatKeepOneRecordKeepTheHigherScoreWhoeverWritesLast) {
     ASSERT_TRUE(waited) << "the program's write never waited for the lock";
     EXPECT_EQ(TraceInt(one.trace.front(), "HighScore"), 0);
     EXPECT_EQ(TraceInt(one.trace.back(), "Score"), 150);
-    EXPECT_EQ(ReadWhole(file.string()), "highscore 500\nwindow fullscreen\n")
-        << "the higher score, the writer's window";
+    EXPECT_EQ(ReadWhole(file.string()), "highscore 500\nwindow window\n")
+        << "the higher score; the other's window, as the writer chose none";
 
     // Two programs that both read no record, let go together: the higher score stays whichever
     // of them writes last.
@@ -332,7 +331,7 @@ TEST(Record, ProgramsThatKeepOneRecordKeepTheHigherScoreWhoeverWritesLast) {
     EXPECT_EQ(TraceInt(higher.trace.front(), "HighScore"), 0);
     EXPECT_EQ(TraceInt(lower.trace.back(), "Score"), 20);
     EXPECT_EQ(TraceInt(higher.trace.back(), "Score"), 265);
-    EXPECT_EQ(ReadWhole(file.string()), "highscore 265\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(file.string()), "highscore 265\n");
     EXPECT_EQ(Names(place.path), (std::vector<std::string>{".record.lock", "record"}));
 }
 

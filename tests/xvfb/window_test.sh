@@ -5,15 +5,17 @@
 # screen-look; of the window alone, since xwd dumps a screen of several visuals differently):
 # the window's name, class and icon; its size (800 × 600 times 2); the title in it, pixel for
 # pixel at factor 2; the mouse and the keys steering the pointer and the ship in the window; the
-# pause; Alt+Return and
-# F11 to full screen (the whole screen, 2.4 times) and back to the window as it was; a resize,
-# after which the picture keeps its aspect between black bars; SIGTERM ends it.
+# pause; Alt+Return and F11 to full screen (the whole screen, 2.4 times) and back to the window as
+# it was, three times over; a resize, after which the picture keeps its aspect between black bars;
+# SIGTERM ends it.
 # Every wait polls what the window shows or what the X server says, bounded generously, so that
 # a slow, busy machine passes and a stuck game fails with a message; the game, the server and
 # the window manager run under timeout, so that they end even when this script is killed.
+# With "bare" the same runs on the bare X server, where no window manager places, focuses or
+# makes full screen anything: the program's own window switching must cover the screen there too.
 # Exit status 0 on success, 1 on a failure, 77 (skipped) where Xvfb, openbox or the X tools are
 # missing or Xvfb cannot start.
-# Usage: window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT
+# Usage: window_test.sh SHOOTER PAKTOOL SCREEN_LOOK PACK OUT [bare]
 set -u
 . "$(dirname "$0")/xvfb_lib.sh"
 shooter=$(realpath "$1")
@@ -21,8 +23,13 @@ paktool=$(realpath "$2")
 look=$(realpath "$3")
 pack=$(realpath "$4")
 out=$(realpath -m "$5")
+bare=${6:-}
 
-need_tools Xvfb openbox xdotool xwd xwininfo xprop
+if [ -n "$bare" ]; then
+    need_tools Xvfb xdotool xwd xwininfo xprop
+else
+    need_tools Xvfb openbox xdotool xwd xwininfo xprop
+fi
 fresh_out "$pack"
 extract_pack "$paktool" "$pack"
 
@@ -52,20 +59,26 @@ cat >"$out/openbox.xml" <<'RC'
   <mouse></mouse>
 </openbox_config>
 RC
-timeout $((RunLimit + 5)) openbox --config-file "$out/openbox.xml" >"$out/openbox.log" 2>&1 &
-wm=$!
-since=$(ms)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(tail -3 "$out/openbox.log")"
-    [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "openbox not ready within $Stall s"
-    sleep 0.05
-done
+if [ -z "$bare" ]; then
+    timeout $((RunLimit + 5)) openbox --config-file "$out/openbox.xml" >"$out/openbox.log" 2>&1 &
+    wm=$!
+    since=$(ms)
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(tail -3 "$out/openbox.log")"
+        [ $(($(ms) - since)) -gt $((Stall * 1000)) ] && fail "openbox not ready within $Stall s"
+        sleep 0.05
+    done
+fi
+# activate WINDOW: gives it the focus, through the window manager where there is one.
+activate() {
+    if [ -n "$bare" ]; then xdo windowfocus --sync "$1"; else xdo windowactivate --sync "$1"; fi
+}
 
 export ASAN_OPTIONS=detect_leaks=0 # as in real_window_test.sh: the GL driver's blocks
 (cd "$out/game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec timeout -k 5 "$RunLimit" \
     "$shooter" --window) >"$out/game.log" 2>&1 &
 game=$!
-log "Xvfb on $DISPLAY with openbox, shooter --window started"
+log "Xvfb on $DISPLAY ${bare:-with openbox}, shooter --window started"
 
 # The window's client area as the X server has it: sets wx, wy (on the screen), ww, wh.
 # Screenshots are of this area: the picture's place in them is relative to it.
@@ -78,7 +91,14 @@ geometry() {
     wh=$(awk '/Height:/ {print $2}' <<<"$info")
     [ -n "$wx" ] && [ -n "$ww" ]
 }
-full_screen() { xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+# Without a window manager nobody sets the window's state: the screen it covers tells.
+full_screen() {
+    if [ -n "$bare" ]; then
+        geometry && [ "$ww" = "$ScreenWidth" ] && [ "$wh" = "$ScreenHeight" ]
+    else
+        xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+    fi
+}
 sized() { geometry && [ "$ww" = "$1" ] && [ "$wh" = "$2" ]; }
 # The picture in the window at factor 2 (a window of 1600 x 1200 shows it exactly so).
 in_window() { ask picture 0 0 2 "$@" | tail -n +2; }
@@ -94,7 +114,7 @@ answered() { grep -q '"Sound aktivieren ?" -> 6' "$out/game.log"; }
 box=
 box_shown() { box=$(window_named "Soundkarte gefunden"); [ -n "$box" ] && viewable "$box"; }
 Pause=0.25 until_seen "the sound question" box_shown
-xdo windowactivate --sync "$box"
+activate "$box"
 xdo key Return
 Pause=0.25 until_seen "the sound question answered" answered
 Pause=0.25 until_seen "the game's window" window_shown
@@ -122,7 +142,7 @@ full_screen && fail "--window started full screen"
 log "window: Sternensturm, class sternensturm, icon 64 x 64 ($colours colours), ${ww} x $wh"
 
 # 3. The title in the window, shown at exactly twice its size.
-xdo windowactivate --sync "$win"
+activate "$win"
 is_title() { geometry && at_least "$(share_in_window "$title")" 0.85 && [ -n "$(pointer)" ]; }
 Pause=0.25 until_seen "the title in the window" is_title
 keep 01-title-window
@@ -175,7 +195,7 @@ windowed_again() {
         at_least "$(share_in_window "$backdrop")" 0.6
 }
 n=0
-for keys in alt+Return F11 F11 alt+Return; do
+for keys in alt+Return F11 F11 alt+Return alt+Return alt+Return; do
     n=$((n + 1))
     shot
     switched=$frames

@@ -1,6 +1,7 @@
 // The cell sheet (see cell_sheet.h).
 #include "tools/make_assets/cell_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -134,6 +135,47 @@ void PaintBackdropItem(Canvas& cell, int kind) {
     }
 }
 
+// A firework star: a white-hot core, six sparks of different colours around it and streaks of
+// light between. The game draws cells without blending, so every lit pixel covers what is
+// beneath: the glow fades by thinning out into pure black (an ordered dither), never by
+// darkening, and stars crossing each other show no dark rims.
+void PaintFireworkStar(Canvas& cell) {
+    struct Spark {
+        double angle;
+        Color color;
+    };
+    static const Spark sparks[] = {{-90, Rgb(255, 60, 70)},  {-30, Rgb(255, 200, 40)}, {30, Rgb(70, 255, 110)},
+                                   {90, Rgb(50, 190, 255)},  {150, Rgb(150, 90, 255)}, {210, Rgb(255, 70, 220)}};
+    static const int dither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const double reach = 6.5;
+    for (int y = 0; y < SheetCell; ++y)
+        for (int x = 0; x < SheetCell; ++x) {
+            double px = x + 0.5, py = y + 0.5;
+            double dx = px - 16.0, dy = py - 16.0;
+            double d2 = dx * dx + dy * dy;
+            Color light = Scale(Color{1, 1, 1}, 1.6 * Exp(-d2 / (2.0 * 1.0 * 1.0)));
+            light = Add(light, Scale(Rgb(255, 230, 180), 0.3 * Exp(-d2 / (2.0 * 2.6 * 2.6))));
+            for (const Spark& spark : sparks) {
+                double sx = 16.0 + reach * CosineDegrees(spark.angle);
+                double sy = 16.0 + reach * SineDegrees(spark.angle);
+                double ds = (px - sx) * (px - sx) + (py - sy) * (py - sy);
+                double streak = DistSegment(px, py, 16.0, 16.0, sx, sy);
+                double along = Clamp((dx * (sx - 16.0) + dy * (sy - 16.0)) / (reach * reach), 0.0, 1.0);
+                double amount = 1.2 * Exp(-ds / (2.0 * 0.8 * 0.8)) + 0.25 * Exp(-ds / (2.0 * 2.0 * 2.0)) +
+                                (0.3 + 0.5 * along) * Exp(-streak * streak / (2.0 * 0.45 * 0.45));
+                light = Add(light, Scale(spark.color, amount));
+            }
+            double strength = std::max({light.r, light.g, light.b});
+            // Below half strength a pixel is lit in proportion, by the dither's threshold.
+            double threshold = 0.5 * (dither[y & 3][x & 3] + 0.5) / 16.0;
+            if (strength < 0.06 || strength < threshold) continue;
+            // Lit pixels keep their hue at no less than 60 % of full brightness.
+            double level = 0.6 + 0.4 * Clamp(strength, 0.0, 1.0);
+            Color c = Scale(light, level / strength);
+            cell.At(x, y) = Pixel{c.r, c.g, c.b, 1.0};
+        }
+}
+
 void PaintTripleShotIcon(Canvas& cell) {
     PaintSphere(cell, 16, 16, 14.5, Rgb(30, 48, 96), Ink, 1.2, 0.25);
     DrawShape(cell, BoxAround(16, 16, 15, 15), [](double x, double y) { return std::fabs(SdCircle(x, y, 16, 16, 12.6)) - 0.6; },
@@ -212,8 +254,7 @@ void PaintCell(Canvas& cell, int n) {
         PaintSphere(cell, 16, 19.5, 4.3, Rgb(255, 70, 120), Rgb(110, 10, 40), 0.9, 0.3);
         AddGlow(cell, 16, 19.0, 1.8, Rgb(255, 240, 250), 0.95);
     } else if (n == EnemyDebrisCell) {
-        AddGlow(cell, 16, 16, 2.6, Rgb(255, 140, 40), 0.55);
-        AddGlow(cell, 16, 16, 1.0, Rgb(255, 240, 150), 1.1);
+        PaintFireworkStar(cell);
     } else if (n == ShipDebrisCell) {
         AddGlow(cell, 16, 16, 2.4, Rgb(255, 120, 40), 0.35);
         std::vector<Point> shard = {{13.6, 14.0}, {19.2, 15.0}, {15.6, 19.2}};

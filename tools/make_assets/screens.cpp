@@ -174,9 +174,10 @@ Canvas DrawTitle() {
     PaintSparkle(canvas, 733, 78, 3.5, Rgb(150, 200, 255));
     PaintSparkle(canvas, 92, 158, 2.5, Rgb(150, 200, 255));
 
-    // Quiet places for the menu and the high score.
+    // Quiet places for the menu and the high score. The game writes the high score at (350, 560)
+    // in seven digit cells; their panel frames them whole, its lower border above the edge.
     PaintPanel(canvas, 303, 202, 497, 498, 18, Rgb(8, 14, 40), 0.72, Rgb(110, 180, 255), 0.55);
-    PaintPanel(canvas, 226, 550, 588, 600, 12, Rgb(8, 12, 34), 0.8, Rgb(255, 190, 90), 0.5);
+    PaintPanel(canvas, 226, 553, 588, 597, 12, Rgb(8, 12, 34), 0.8, Rgb(255, 190, 90), 0.5);
     TextStyle label;
     label.size = 15;
     TextLook labelLook = HintLook(Rgb(255, 215, 140));

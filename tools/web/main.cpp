@@ -2,10 +2,11 @@
 // pack into the program's own files before the start and hands the choices of the page's
 // address over as options: "--sound yes|no" answers the sound question without asking it.
 // The record lasts in the browser's storage; full screen is the page's only where the player
-// chose it last time.
+// chose it last time. The score of a game is kept when the page is hidden or closed too
+// (platform/web/events.cpp).
 #include <cstring>
-#include <string>
 
+#include "game/game_state.h"
 #include "game/startup.h"
 #include "platform/record.h"
 #include "platform/additions/pack_search.h"
@@ -23,9 +24,9 @@ int main(int argc, char** argv) {
     start.packRequired = true;
     start.damagedEntries = ReportDamagedEntries;
     SetStartOptions(start);
-    std::string record = DefaultRecordPath();
-    bool recorded = WebRecordStored(record);
-    UseRecordFile(record);
-    WebFullScreenAtFirstGesture(recorded && RecordedWindowChoice() == WindowChoice::FullScreen);
+    UseRecordFile(DefaultRecordPath());
+    KeepScoreAtExit([] { return GameState.Score; });  // as shooter does
+    WebFullScreenAtFirstGesture(WindowChoiceRecorded() &&
+                                RecordedWindowChoice() == WindowChoice::FullScreen);
     GameMain();
 }

@@ -90,6 +90,7 @@ HRESULT InputDevice::SetDataFormat(const DIDATAFORMAT* format) {
     offsets_ = std::move(offsets);
     axisMotion_.assign(profile_.objectCount, 0);
     axisPosition_.assign(profile_.objectCount, 0);
+    readDown_.assign(profile_.objectCount, false);
     dataSize_ = format->dwDataSize;
     absoluteAxes_ = format->dwFlags == DIDF_ABSAXIS;
     hasFormat_ = true;
@@ -134,6 +135,7 @@ HRESULT InputDevice::Acquire() {
     buffer_.clear();
     overflow_ = false;
     std::fill(axisMotion_.begin(), axisMotion_.end(), 0);
+    if (profile_.releasesOnReturn) bufferReleasesOnReturn();
     if (profile_.acquisitionChanged) profile_.acquisitionChanged(*this);
     return DI_OK;
 }
@@ -150,6 +152,15 @@ void InputDevice::endAcquisition() {
     buffer_.clear();
     overflow_ = false;
     if (profile_.acquisitionChanged) profile_.acquisitionChanged(*this);
+}
+
+void InputDevice::bufferReleasesOnReturn() {
+    DWORD sequence = 0;
+    for (int i = 0; i < profile_.objectCount; ++i) {
+        if (IsAxis(profile_.objects[i]) || !readDown_[i] || profile_.isDown(i)) continue;
+        if (sequence == 0) sequence = NextInputSequence();
+        push(i, 0, GetTickCount(), sequence);
+    }
 }
 
 void InputDevice::checkForeground() {
@@ -199,6 +210,13 @@ HRESULT InputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* dat
     *count = taken;
     HRESULT result = overflow_ ? DI_BUFFEROVERFLOW : DI_OK;
     if (flags & DIGDD_PEEK) return result;
+    for (DWORD i = 0; i < taken && profile_.releasesOnReturn; ++i) {
+        const DIDEVICEOBJECTDATA& event = buffer_[i];
+        for (int object = 0; object < profile_.objectCount; ++object)
+            if (offsets_[object] == static_cast<int>(event.dwOfs) &&
+                !IsAxis(profile_.objects[object]))
+                readDown_[object] = (event.dwData & 0x80) != 0;
+    }
     buffer_.erase(buffer_.begin(), buffer_.begin() + taken);
     overflow_ = false;
     return result;
@@ -220,13 +238,24 @@ void InputDevice::report(int object, DWORD value, DWORD time, DWORD sequence) {
         axisMotion_[object] += value;
         axisPosition_[object] += value;
     }
+    push(object, axis && absoluteAxes_ ? axisPosition_[object] : value, time, sequence);
+}
+
+void InputDevice::push(int object, DWORD data, DWORD time, DWORD sequence) {
     if (offsets_[object] < 0 || bufferSize_ == 0) return;
     if (buffer_.size() >= bufferSize_) {
         overflow_ = true;
         return;
     }
-    DWORD data = axis && absoluteAxes_ ? axisPosition_[object] : value;
     buffer_.push_back({static_cast<DWORD>(offsets_[object]), data, time, sequence});
+}
+
+bool InputDevice::buffers(int object) const {
+    int offset = offsetOf(object);
+    if (offset < 0) return false;
+    for (const DIDEVICEOBJECTDATA& event : buffer_)
+        if (event.dwOfs == static_cast<DWORD>(offset)) return true;
+    return false;
 }
 
 InputDevice* CreateInputDevice(const DeviceProfile& profile) {
@@ -237,11 +266,14 @@ InputDevice* CreateInputDevice(const DeviceProfile& profile) {
 
 const std::vector<InputDevice*>& InputDevices() { return Devices(); }
 
+DWORD NextInputSequence() {
+    DWORD sequence = ++LastSequence;
+    if (sequence == 0) sequence = ++LastSequence;
+    return sequence;
+}
+
 DWORD ReportToDevices(const DeviceProfile& profile, int object, DWORD value, DWORD sequence) {
-    if (sequence == 0) {
-        sequence = ++LastSequence;
-        if (sequence == 0) sequence = ++LastSequence;
-    }
+    if (sequence == 0) sequence = NextInputSequence();
     DWORD time = GetTickCount();
     for (InputDevice* device : Devices())
         if (&device->profile() == &profile) device->report(object, value, time, sequence);

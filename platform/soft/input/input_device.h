@@ -23,6 +23,9 @@ struct DeviceProfile {
     bool (*isDown)(int object);  // the current state of a button object
     // After an acquisition began or ended (see acquired()), or null.
     void (*acquisitionChanged)(const InputDevice& device);
+    // A new acquisition buffers a release for each button that the reader last saw down and
+    // that is up now, so that a button let go while the device was away does not stay down.
+    bool releasesOnReturn;
 };
 
 class InputDevice final : public IDirectInputDevice7 {
@@ -51,6 +54,8 @@ public:
     int offsetOf(int object) const { return offsets_.empty() ? -1 : offsets_[object]; }
     // The sum of the buffered motion of an axis object.
     int32_t bufferedMotion(int object) const;
+    // An event of the object waits in the buffer, not yet read.
+    bool buffers(int object) const;
 
     // The backend reported a change: a button's new state (0x80 or 0) or an axis's motion.
     void report(int object, DWORD value, DWORD time, DWORD sequence);
@@ -61,6 +66,8 @@ public:
 private:
     ~InputDevice();
     void endAcquisition();
+    void bufferReleasesOnReturn();
+    void push(int object, DWORD data, DWORD time, DWORD sequence);
 
     const DeviceProfile& profile_;
     ULONG references_ = 1;
@@ -77,6 +84,7 @@ private:
     DWORD bufferSize_ = 0;
     std::deque<DIDEVICEOBJECTDATA> buffer_;
     bool overflow_ = false;
+    std::vector<bool> readDown_;  // per button object: down in the events read so far
 };
 
 // A new device of the profile with one reference, or null when out of memory.
@@ -92,6 +100,9 @@ DWORD ReportToDevices(const DeviceProfile& profile, int object, DWORD value, DWO
 
 // The foreground window changed (another window, none, or the program left the foreground).
 void InputDevicesForegroundChanged();
+
+// A new sequence number for a change that the caller reports itself.
+DWORD NextInputSequence();
 
 // Sequence numbers start again.
 void ResetInputSequence();

@@ -18,7 +18,7 @@ constexpr std::array<DeviceObject, 256> Keys = MakeKeys();
 
 bool IsKeyObjectDown(int object) { return KeysDown[object]; }
 
-constexpr DeviceProfile Keyboard = {Keys.data(), 256, IsKeyObjectDown, nullptr};
+constexpr DeviceProfile Keyboard = {Keys.data(), 256, IsKeyObjectDown, nullptr, false};
 
 }  // namespace
 

@@ -21,7 +21,7 @@ bool Captured = false;
 bool IsButtonObjectDown(int object) { return ButtonsDown[object - Button0]; }
 void AcquisitionChanged(const InputDevice& device);
 
-constexpr DeviceProfile Mouse = {Objects, 5, IsButtonObjectDown, AcquisitionChanged};
+constexpr DeviceProfile Mouse = {Objects, 5, IsButtonObjectDown, AcquisitionChanged, true};
 
 void UpdateCapture() {
     bool captured = false;
@@ -57,9 +57,18 @@ bool MouseButtonChanged(int32_t button, bool down) {
     return true;
 }
 
+bool MouseButtonEventWaiting(int32_t button) {
+    if (button < 1 || button > ButtonCount) return false;
+    for (InputDevice* device : InputDevices())
+        if (&device->profile() == &Mouse && device->buffers(Button0 + button - 1)) return true;
+    return false;
+}
+
 bool MouseButtonDown(int32_t button) {
     return button >= 1 && button <= ButtonCount && ButtonsDown[button - 1];
 }
+
+bool MouseCaptured() { return Captured; }
 
 void MouseConfinementLifted() {
     ConfinementLifted = true;

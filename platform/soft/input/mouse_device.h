@@ -1,6 +1,7 @@
 // The mouse: two relative axes (x, y) and three buttons, as the backend reports them. While a
 // mouse device is acquired exclusively the backend captures the mouse (relative motion only);
-// lifting the cursor confinement ends the capture until the next acquisition.
+// lifting the cursor confinement ends the capture until the next acquisition. A device acquired
+// again reports the release of each button that went up while it was away.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,12 @@ void MouseMotion(int32_t dx, int32_t dy);
 bool MouseButtonChanged(int32_t button, bool down);
 
 bool MouseButtonDown(int32_t button);
+
+// An event of the button waits unread in a mouse device's buffer.
+bool MouseButtonEventWaiting(int32_t button);
+
+// Whether the backend was last told to capture the mouse.
+bool MouseCaptured();
 
 // ClipCursor(null): the capture ends until a mouse device is acquired again.
 void MouseConfinementLifted();

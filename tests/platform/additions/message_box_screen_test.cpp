@@ -12,6 +12,7 @@
 #include "platform/soft/display/font.h"
 #include "platform/soft/kernel/latin1.h"
 #include "platform/additions/message_box_screen.h"
+#include "platform/additions/presentation.h"
 #include "platform/window.h"
 
 namespace {
@@ -85,28 +86,44 @@ std::pair<int32_t, int32_t> Middle(const BoxRect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-TEST(MessageBoxScreen, ThePanelIsCentredOnThePictureAndScaledByWholeFactors) {
+// The panel takes the picture's scale to the nearest whole factor, as large as the game looks
+// around it, but never so large that it leaves the picture.
+TEST(MessageBoxScreen, ThePanelIsCentredOnThePictureAndScaledByTheNearestWholeFactor) {
+    const std::string manyLines(40 * 80, 'x');  // as many lines as the picture has room for
     struct Case {
-        const char* what;
-        BoxRect picture;
+        int32_t outputWidth, outputHeight;
         int32_t scale;
+        const std::string* text = nullptr;  // the question's own when null
     };
     const Case cases[] = {
-        {"800 x 600 at 1:1", {0, 0, 800, 600}, 1},
-        {"twice as large", {0, 0, 1600, 1200}, 2},
-        {"1.8 times, with bars on the sides (1920 x 1080)", {240, 0, 1440, 1080}, 1},
-        {"3.6 times (3840 x 2160)", {480, 0, 2880, 2160}, 3},
-        {"smaller than the picture", {0, 60, 640, 480}, 1},
+        {800, 600, 1},
+        {640, 480, 1},    // 0.8 times
+        {1280, 720, 1},   // 1.2 times
+        {1366, 768, 1},   // 1.28 times
+        {1200, 900, 2},   // 1.5 times
+        {1600, 1200, 2},
+        {1920, 1080, 2},  // 1.8 times, with bars on the sides
+        {1920, 1200, 2},
+        {2560, 1440, 2},  // 2.4 times
+        {2560, 1600, 3},  // 2.67 times
+        {3840, 2160, 4},  // 3.6 times
+        {1920, 1080, 1, &manyLines},  // twice its height would leave the picture
+        {3840, 2160, 3, &manyLines},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MessageBoxScreen box("Soundkarte gefunden", "Sound aktivieren ?", MB_YESNO);
-        box.Place(c.picture, 800, 600);
+        SCOPED_TRACE(std::to_string(c.outputWidth) + " x " + std::to_string(c.outputHeight) +
+                     (c.text ? ", many lines" : ""));
+        MessageBoxScreen box("Soundkarte gefunden", c.text ? *c.text : "Sound aktivieren ?",
+                             MB_YESNO);
+        PictureRect fit = FitPicture(c.outputWidth, c.outputHeight, 800, 600);
+        const BoxRect picture = {fit.x, fit.y, fit.width, fit.height};
+        box.Place(picture, 800, 600);
         EXPECT_EQ(box.Scale(), c.scale);
         BoxRect panel = box.Panel();
         EXPECT_EQ(panel.width, box.PanelWidth() * c.scale);
         EXPECT_EQ(panel.height, box.PanelHeight() * c.scale);
-        EXPECT_EQ(panel, Centred(panel, c.picture));
+        EXPECT_EQ(panel, Centred(panel, picture));
+        EXPECT_LE(panel.height, picture.height);
         ASSERT_EQ(box.ButtonCount(), 2);
         BoxRect yes = box.Button(0), no = box.Button(1);
         for (const BoxRect& button : {yes, no}) {
@@ -121,7 +138,7 @@ TEST(MessageBoxScreen, ThePanelIsCentredOnThePictureAndScaledByWholeFactors) {
         EXPECT_EQ(box.ButtonAt(yes.x, yes.y), 0);
         EXPECT_EQ(box.ButtonAt(yes.x + yes.width, y), -1) << "between the buttons";
         EXPECT_EQ(box.ButtonAt(panel.x + 1, panel.y + 1), -1);
-        EXPECT_EQ(box.ButtonAt(c.picture.x, c.picture.y), -1);
+        EXPECT_EQ(box.ButtonAt(picture.x, picture.y), -1);
     }
 }
 

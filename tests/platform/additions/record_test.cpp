@@ -1,7 +1,8 @@
 // The record file: replaced whole through a file written aside and a rename, its folders made;
 // what is not a record is left as it is and the run keeps none; each write keeps the higher
-// score of what the file holds by then; what a killed run left aside is never read and goes with
-// the next write; nothing is kept without a file.
+// score of what the file holds by then; the window choice is written only once the player made
+// one; what a killed run left aside is never read and goes with the next write; nothing is kept
+// without a file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -70,14 +71,14 @@ TEST_F(RecordFile, IsReplacedWholeThroughARenameAndKeepsBothSettings) {
     UseRecordFile(file.string());
     EXPECT_EQ(RecordedHighScore(), 0);
     KeepHighScore(250);
-    EXPECT_EQ(ReadWhole(file), "highscore 250\nwindow fullscreen\n") << "folders made";
+    EXPECT_EQ(ReadWhole(file), "highscore 250\n") << "folders made";
     // A second name for the file sees the old text after a rename, the new one after a write
     // in place.
     const fs::path other = folder / "other";
     fs::create_hard_link(file, other);
     KeepWindowChoice(WindowChoice::Window);
     EXPECT_EQ(ReadWhole(file), "highscore 250\nwindow window\n");
-    EXPECT_EQ(ReadWhole(other), "highscore 250\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(other), "highscore 250\n");
     EXPECT_EQ(Names(file.parent_path()), (std::vector<std::string>{".record.lock", "record"}))
         << "nothing left aside but the writers' lock";
 
@@ -141,18 +142,22 @@ TEST_F(RecordFile, AnUnknownLineIsPassedOverAndOnlyTheKnownLinesAreWrittenBack) 
 }
 
 // Another program that keeps the same record wrote it after this one read it: the higher
-// score stays whichever wrote last, the window is the writer's; what is no longer a record by
-// then is left as it is.
+// score stays whichever wrote last, the window is the writer's choice, or the other's when the
+// writer made none; what is no longer a record by then is left as it is.
 TEST_F(RecordFile, AWriteKeepsTheHigherScoreOfWhatTheFileHoldsByThen) {
     const fs::path file = folder / "record";
     UseRecordFile(file.string());
     WriteAsAnotherProgram(file, "highscore 500\nwindow window\n");
     KeepHighScore(300);
-    EXPECT_EQ(ReadWhole(file), "highscore 500\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(file), "highscore 500\nwindow window\n");
 
     WriteAsAnotherProgram(file, "highscore 100\nwindow window\n");
     KeepHighScore(400);
-    EXPECT_EQ(ReadWhole(file), "highscore 400\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(file), "highscore 400\nwindow window\n");
+
+    WriteAsAnotherProgram(file, "highscore 600\nwindow window\n");
+    KeepWindowChoice(WindowChoice::FullScreen);
+    EXPECT_EQ(ReadWhole(file), "highscore 600\nwindow fullscreen\n");
 
     WriteAsAnotherProgram(file, "milk 2\n");
     ::testing::internal::CaptureStderr();
@@ -161,6 +166,98 @@ TEST_F(RecordFile, AWriteKeepsTheHigherScoreOfWhatTheFileHoldsByThen) {
               "record: cannot write " + file.string() +
                   ": it is damaged now (no highscore line), left as it is and not written\n");
     EXPECT_EQ(ReadWhole(file), "milk 2\n");
+}
+
+// The default window choice is not the player's: a record holds a choice only once the player
+// made one, so that a later start asks for full screen only where the player chose it. A
+// record of an earlier version always holds the line, and it is kept as the player's.
+TEST_F(RecordFile, TheWindowChoiceIsWrittenOnlyOnceThePlayerMadeOne) {
+    const fs::path file = folder / "record";
+    struct Case {
+        const char* what;
+        const char* stored;  // null: no record yet
+        void (*keep)();
+        const char* written;
+        bool chosen;
+        WindowChoice window;
+    };
+    const Case cases[] = {
+        {"a first high score", nullptr, [] { KeepHighScore(10); }, "highscore 10\n", false,
+         WindowChoice::FullScreen},
+        {"a high score over one without a choice", "highscore 5\n", [] { KeepHighScore(10); },
+         "highscore 10\n", false, WindowChoice::FullScreen},
+        {"a first choice", nullptr, [] { KeepWindowChoice(WindowChoice::Window); },
+         "highscore 0\nwindow window\n", true, WindowChoice::Window},
+        {"full screen chosen", "highscore 5\n",
+         [] { KeepWindowChoice(WindowChoice::FullScreen); }, "highscore 5\nwindow fullscreen\n",
+         true, WindowChoice::FullScreen},
+        {"a high score over an earlier version's record", "highscore 5\nwindow fullscreen\n",
+         [] { KeepHighScore(10); }, "highscore 10\nwindow fullscreen\n", true,
+         WindowChoice::FullScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        if (c.stored) Write(file, c.stored);
+        ResetRecord();
+        UseRecordFile(file.string());
+        c.keep();
+        EXPECT_EQ(ReadWhole(file), c.written);
+        ResetRecord();
+        UseRecordFile(file.string());
+        EXPECT_EQ(WindowChoiceRecorded(), c.chosen) << "read back";
+        EXPECT_EQ(RecordedWindowChoice(), c.window) << "read back";
+    }
+}
+
+// What the store writes over what it finds: the higher high score; the writer's window choice,
+// or the stored one when the writer made none.
+TEST(MergeRecordTexts, KeepsTheHigherScoreAndTheWritersChoiceElseTheStoredOne) {
+    struct Case {
+        const char* stored;
+        const char* ours;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"highscore 500\nwindow window\n", "highscore 300\n", "highscore 500\nwindow window\n"},
+        {"highscore 500\nwindow window\n", "highscore 300\nwindow fullscreen\n",
+         "highscore 500\nwindow fullscreen\n"},
+        {"highscore 100\n", "highscore 400\nwindow window\n", "highscore 400\nwindow window\n"},
+        {"highscore 100\n", "highscore 50\n", "highscore 100\n"},
+        {"later 1\nhighscore 100\n", "highscore 50\n", "highscore 100\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " + " + c.ours);
+        std::string merged, problem;
+        ASSERT_TRUE(MergeRecordTexts(c.stored, c.ours, &merged, &problem)) << problem;
+        EXPECT_EQ(merged, c.merged);
+    }
+    std::string merged = "untouched", problem;
+    EXPECT_FALSE(MergeRecordTexts("milk 2\n", "highscore 50\n", &merged, &problem));
+    EXPECT_EQ(problem, "no highscore line");
+    EXPECT_EQ(merged, "untouched");
+}
+
+// The web page keeps the game's score when it is hidden or closed, as the exit does: only a
+// score above the record, read from where KeepScoreAtExit names.
+TEST_F(RecordFile, KeepScoreNowKeepsOnlyAScoreAboveTheRecord) {
+    const fs::path file = folder / "record";
+    Write(file, "highscore 50\n");
+    UseRecordFile(file.string());
+    KeepScoreNow();
+    EXPECT_EQ(ReadWhole(file), "highscore 50\n") << "no score named";
+    static int32_t score = 0;
+    KeepScoreAtExit([] { return score; });
+    for (int32_t now : {30, 50}) {
+        score = now;
+        KeepScoreNow();
+        EXPECT_EQ(ReadWhole(file), "highscore 50\n") << now;
+    }
+    score = 70;
+    KeepScoreNow();
+    EXPECT_EQ(ReadWhole(file), "highscore 70\n");
+    EXPECT_EQ(RecordedHighScore(), 70);
+    ResetRecord();  // so that the exit keeps nothing
 }
 
 // A run killed while it wrote leaves its file aside (".record.part-PID-N"): it is never taken
@@ -174,7 +271,7 @@ TEST_F(RecordFile, WhatAKilledRunLeftAsideIsNeverReadAndGoesWithTheNextWrite) {
     UseRecordFile(file.string());
     EXPECT_EQ(RecordedHighScore(), 0) << "a first run: no record yet";
     KeepHighScore(30);
-    EXPECT_EQ(ReadWhole(file), "highscore 30\nwindow fullscreen\n");
+    EXPECT_EQ(ReadWhole(file), "highscore 30\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{".notes.part-1-0", ".record.lock",
                                                        ".record.part-2-0", "record"}))
         << "a folder of that name is no file written aside";

@@ -23,6 +23,25 @@ TEST_F(HeadlessClock, StartsAtTheDefaultTickCountAndMovesOnlyWhenRead) {
     EXPECT_EQ(HeadlessCounter(), second.QuadPart);
 }
 
+// The frame wait restarts its measurement whenever the low 32 bits of the counter change sign,
+// at the cost of a long wait: at the default frequency that is minutes apart, so 200 s of
+// presents from one change of sign cross no other.
+TEST_F(HeadlessClock, TheLow32BitsOfTheDefaultCounterKeepTheirSignForMinutes) {
+    LARGE_INTEGER frequency;
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_GE((int64_t{1} << 31) / frequency.QuadPart, 200) << "seconds between sign changes";
+    HeadlessSetCounter(int64_t{1} << 31);
+    int changes = 0;
+    for (int present = 0; present < 200 * 60; ++present) {
+        int64_t before = HeadlessCounter();
+        HeadlessAdvanceToNextRefresh();
+        if ((static_cast<int32_t>(static_cast<uint32_t>(before)) < 0) !=
+            (static_cast<int32_t>(static_cast<uint32_t>(HeadlessCounter())) < 0))
+            ++changes;
+    }
+    EXPECT_EQ(changes, 0) << "200 s of frames from a change of sign";
+}
+
 TEST_F(HeadlessClock, TickCountFollowsTheCounterAndWrapsAt2To32) {
     HeadlessSetStartMs(0xFFFFFFF0u);
     DWORD before = GetTickCount();

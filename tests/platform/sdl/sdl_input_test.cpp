@@ -119,6 +119,52 @@ TEST_F(SdlBackend, MotionFromBeforeAnAcquisitionIsDropped) {
     EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON0, 0x80}, {DIMOFS_X, 2}}));
 }
 
+// The middle button (the device's third) held when the program is switched away and let go
+// there: the device acquired again after the return reports its release, and the next click
+// comes as ever.
+TEST_F(SdlBackend, AButtonLetGoWhileAwayIsReleasedAtTheReturn) {
+    OpenWindow();
+    OpenInput();
+    IDirectInputDevice7* mouse = ReadyMouse();
+    std::vector<DIDEVICEOBJECTDATA> data;
+    SdlPushMouseButton(2, true);
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON2, 0x80}}));
+    SdlPushFocus(false);
+    PumpMessages();
+    EXPECT_EQ(Read(mouse, &data, 16), DIERR_INPUTLOST);
+    mouse->Unacquire();  // as the game's window does at its deactivation
+    SdlPushMouseButton(2, false);
+    SdlPushFocus(true);
+    PumpMessages();
+    EXPECT_EQ(Read(mouse, &data, 16), DIERR_NOTACQUIRED);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON2, 0}}));
+    SdlPushMouseButton(2, true);
+    SdlPushMouseButton(2, false);
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON2, 0x80}, {DIMOFS_BUTTON2, 0}}));
+}
+
+// Left Ctrl down and up between two reads: the device still sees button 1 go down, and up only
+// after the flip that follows the read.
+TEST_F(SdlBackend, ATapOfLeftCtrlShorterThanAFrameIsStillAClick) {
+    OpenScreen(32);
+    OpenInput();
+    IDirectInputDevice7* mouse = ReadyMouse();
+    std::vector<DIDEVICEOBJECTDATA> data;
+    SdlPushKey(224, true);  // left Ctrl
+    SdlPushKey(224, false);
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON0, 0x80}}));
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), Events{}) << "held until a flip";
+    Flip();
+    ASSERT_EQ(Read(mouse, &data, 16), DI_OK);
+    EXPECT_EQ(Taken(data), (Events{{DIMOFS_BUTTON0, 0}}));
+}
+
 // A gamepad as SDL's virtual one, plugged in while the game runs: it holds the mouse's buttons,
 // steers the pointer with its stick, pauses with Start and is Escape with Back, and lets go of
 // everything when it is pulled out.

@@ -1,8 +1,8 @@
 // The SDL backend's window on the dummy video driver: the services and their drivers, the window
-// as the desktop sees it (name, icon, full screen or a window, Alt+Return and F11), what it shows
-// of each mode and at each scale, the flip's pacing, display memory across a focus flicker, the
-// desktop's close request and the signals that end the program (also at a box), and a machine
-// without any display.
+// as the desktop sees it (name, icon, full screen or a window, Alt+Return and F11, its smallest
+// size, the pointer while switched away), what it shows of each mode and at each scale, the
+// flip's pacing, display memory across a focus flicker, the desktop's close request and the
+// signals that end the program (also at a box), and a machine without any display.
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
@@ -292,6 +292,57 @@ TEST_F(SdlBackend, AltReturnAndF11SwitchBetweenFullScreenAndAWindow) {
     EXPECT_TRUE(Messages.empty() || Messages.back().message != WM_ACTIVATE ||
                 LOWORD(Messages.back().wParam) != WA_INACTIVE)
         << "switching does not leave the game switched away";
+}
+
+// Shrunk by the player, a window keeps 400 x 300, where the game is still readable.
+TEST_F(SdlBackend, AWindowKeepsAReadableSize) {
+    SdlSetWindowed(true);
+    OpenWindow();
+    auto size = [] {
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(SdlWindowSize(&width, &height));
+        return std::pair{width, height};
+    };
+    const std::pair<int32_t, int32_t> asked[][2] = {
+        {{320, 240}, {400, 300}},
+        {{399, 600}, {400, 600}},
+        {{800, 200}, {800, 300}},
+        {{400, 300}, {400, 300}},
+    };
+    for (const auto& [to, kept] : asked) {
+        SdlSetWindowSize(to.first, to.second);
+        EXPECT_EQ(size(), kept) << to.first << " x " << to.second;
+    }
+}
+
+// While the player is switched away the window may still cover the screen: the desktop's pointer
+// shows over it and the mouse is free, whatever the game asked; back, the game's choice holds.
+TEST_F(SdlBackend, WhileSwitchedAwayTheDesktopsPointerShows) {
+    OpenWindow();
+    OpenInput();
+    IDirectInputDevice7* mouse = ReadyMouse();
+    ShowCursor(FALSE);
+    bool captured = false, cursor = true;
+    SdlMouseState(&captured, &cursor);
+    ASSERT_TRUE(captured);
+    ASSERT_FALSE(cursor);
+    SdlPushFocus(false);
+    PumpMessages();
+    SdlMouseState(&captured, &cursor);
+    EXPECT_FALSE(captured);
+    EXPECT_TRUE(cursor);
+    ShowCursor(TRUE);
+    ShowCursor(FALSE);
+    SdlMouseState(&captured, &cursor);
+    EXPECT_TRUE(cursor) << "the game hiding it again while away";
+    SdlPushFocus(true);
+    PumpMessages();
+    SdlMouseState(&captured, &cursor);
+    EXPECT_FALSE(cursor) << "hidden again, as the game asked";
+    EXPECT_EQ(mouse->Acquire(), DI_OK);
+    SdlMouseState(&captured, &cursor);
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(cursor);
 }
 
 TEST_F(SdlBackend, PacesFlipsByA60HzClockWithoutVerticalSync) {

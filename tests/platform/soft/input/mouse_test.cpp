@@ -199,6 +199,55 @@ TEST_F(Mouse, SwitchingAwayLosesItAndStaleMotionIsDroppedOnReacquisition) {
     EXPECT_EQ(Offsets(events), (std::vector<Event>{{DIMOFS_X, 1}}));
 }
 
+// What the reader last saw down and is up at the return is released once; a button that went
+// down while away, or is still held, reports nothing until it changes.
+TEST_F(Mouse, AReacquisitionReleasesTheButtonsLetGoWhileAway) {
+    IDirectInputDevice7* mouse = ReadyMouse();
+    std::vector<DIDEVICEOBJECTDATA> events;
+    HeadlessMouseButton(1, true);
+    HeadlessMouseButton(3, true);
+    ASSERT_EQ(Read(mouse, &events), DI_OK);
+    HeadlessMouseButton(3, false);  // never read: the switch throws it away
+    HeadlessSwitchAway();
+    HeadlessMouseButton(1, false);
+    HeadlessMouseButton(2, true);
+    mouse->Unacquire();
+    HeadlessSwitchBack();
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    ASSERT_EQ(Read(mouse, &events), DI_OK);
+    EXPECT_EQ(Offsets(events), (std::vector<Event>{{DIMOFS_BUTTON0, 0}, {DIMOFS_BUTTON2, 0}}));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].dwSequence, events[1].dwSequence) << "one change, one sequence number";
+    EXPECT_EQ(Read(mouse, &events), DI_OK);
+    EXPECT_TRUE(events.empty()) << "released once";
+
+    // Button 2 was never seen down: its release is reported as it happens, and nothing more.
+    HeadlessMouseButton(2, false);
+    HeadlessMouseButton(1, true);
+    ASSERT_EQ(Read(mouse, &events), DI_OK);
+    EXPECT_EQ(Offsets(events), (std::vector<Event>{{DIMOFS_BUTTON1, 0}, {DIMOFS_BUTTON0, 0x80}}));
+
+    // A release that the reader has not taken yet when the device is lost again is owed again.
+    HeadlessSwitchAway();
+    HeadlessMouseButton(1, false);
+    HeadlessSwitchBack();
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    HeadlessSwitchAway();
+    HeadlessSwitchBack();
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    ASSERT_EQ(Read(mouse, &events), DI_OK);
+    EXPECT_EQ(Offsets(events), (std::vector<Event>{{DIMOFS_BUTTON0, 0}}));
+
+    // A button held throughout reports nothing at the return.
+    HeadlessMouseButton(3, true);
+    ASSERT_EQ(Read(mouse, &events), DI_OK);
+    HeadlessSwitchAway();
+    HeadlessSwitchBack();
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    EXPECT_EQ(Read(mouse, &events), DI_OK);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(Mouse, ExclusiveAcquisitionCapturesTheMouseUntilReleasedOrTheConfinementIsLifted) {
     IDirectInputDevice7* mouse = ReadyMouse();
     EXPECT_TRUE(HeadlessMouseCaptured());
