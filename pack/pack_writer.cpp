@@ -667,6 +667,5 @@ bool WritePack(const char* path, const std::vector<std::vector<uint8_t>>& entrie
         if (entry.size() > MaxEntrySize) return false;
     const std::vector<uint8_t> pack = BuildPack(entries, store);
     std::string error;
-    int reason = 0;
-    return WriteWholeFile(path, pack.data(), pack.size(), &error, &reason);
+    return WriteWholeFile(path, pack.data(), pack.size(), &error);
 }

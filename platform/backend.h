@@ -109,5 +109,5 @@ bool ReadRecordText(const std::string& path, std::string* text, int* reason);
 
 // Keeps text as the record at path, replacing what was there whole or not at all; false with
 // the reason in words in *why. A store that other programs share merges what it holds then
-// (MergeRecordTexts, platform/record.h) and replaces only a record.
+// (RecordTextToWrite, platform/record.h) and replaces only a record.
 bool WriteRecordText(const std::string& path, const std::string& text, std::string* why);

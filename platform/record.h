@@ -56,5 +56,10 @@ void KeepScoreNow();
 bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::string* merged,
                       std::string* problem);
 
+// The same for the record at path as the store reads it now (ReadRecordText): nothing there
+// leaves ours as it is; false, with why in words, when what is there now is not a record.
+bool RecordTextToWrite(const std::string& path, const std::string& ours, std::string* merged,
+                       std::string* why);
+
 // Back to the start: no file named, the defaults, no score read at exit. For tests.
 void ResetRecord();

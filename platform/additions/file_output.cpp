@@ -10,7 +10,6 @@
 namespace {
 
 bool Failed(OutputFile& output, int reason, const char* why = nullptr) {
-    output.reason = reason;
     output.error = why ? why : std::strerror(reason);
     AbandonOutput(output);
     return false;
@@ -18,7 +17,6 @@ bool Failed(OutputFile& output, int reason, const char* why = nullptr) {
 
 // Leaves the name alone: says what is there and that nothing was written.
 bool LeftAlone(OutputFile& output, const std::string& what) {
-    output.reason = EEXIST;
     output.error = what + ", left as it is and not written";
     return false;
 }
@@ -31,7 +29,7 @@ int OpenOutputFolder(const std::string& path) {
 
 bool BeginOutput(OutputFile& output, int folder, const std::string& name) {
     AbandonOutput(output);
-    output = OutputFile{folder, name, "", -1, "", 0};
+    output = OutputFile{folder, name, "", -1, ""};
     mode_t mode = 0666;  // less the umask, for a new file
     bool replacing = false;
     struct stat old;
@@ -101,31 +99,30 @@ void AbandonOutput(OutputFile& output) {
     output.temporary.clear();
 }
 
-bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t size,
-                    std::string* error, int* reason) {
+int OpenFolderOf(const std::string& path, std::string* name, std::string* error) {
     const size_t slash = path.find_last_of('/');
     const std::string folderPath =
         slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") {
-        *reason = EISDIR;
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name->empty() || *name == "." || *name == "..") {
         *error = std::strerror(EISDIR);
-        return false;
+        return -1;
     }
     const int folder = OpenOutputFolder(folderPath);
-    if (folder < 0) {
-        *reason = errno;
-        *error = std::strerror(errno);
-        return false;
-    }
+    if (folder < 0) *error = std::strerror(errno);
+    return folder;
+}
+
+bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t size,
+                    std::string* error) {
+    std::string name;
+    const int folder = OpenFolderOf(path, &name, error);
+    if (folder < 0) return false;
     OutputFile output;
     const bool ok = BeginOutput(output, folder, name) && WriteOutput(output, bytes, size) &&
                     FinishOutput(output);
     AbandonOutput(output);
     close(folder);
-    if (!ok) {
-        *reason = output.reason;
-        *error = output.error;
-    }
+    if (!ok) *error = output.error;
     return ok;
 }

@@ -21,7 +21,6 @@ struct OutputFile {
     std::string temporary;  // the new file beside the name, while it is written
     int descriptor = -1;
     std::string error;      // why the last call failed
-    int reason = 0;         // its errno value (EEXIST for a name that is left alone)
 };
 
 // Opens the folder at path to write files into; -1 when that cannot be done, with the errno
@@ -43,7 +42,11 @@ bool FinishOutput(OutputFile& output);
 // Removes the new file; the name keeps what it held. Harmless when nothing is being written.
 void AbandonOutput(OutputFile& output);
 
+// Opens the folder that holds path (which must exist) and names the file inside it; -1, with
+// the reason in *error, when that cannot be done or path names no file.
+int OpenFolderOf(const std::string& path, std::string* name, std::string* error);
+
 // The whole file at path (its folder must exist) in one go, as above; false with the reason
-// in *error and *reason.
+// in *error.
 bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t size,
-                    std::string* error, int* reason);
+                    std::string* error);

@@ -102,15 +102,23 @@ void Write() {
                      ShownText(why).c_str());
 }
 
+// What stands at the record's place when it could not be read as one; empty for any other
+// reason than these.
+std::string Unreadable(int reason) {
+    switch (reason) {
+        case EISDIR: return "a folder";
+        case EINVAL: return "not a regular file";
+        case EFBIG: return "larger than " + std::to_string(LargestRecord) + " bytes";
+        case ENOLINK: return "a symbolic link to nothing";
+        default: return "";
+    }
+}
+
 // Why a record could not be read, after its path: "is a folder", "cannot be read: ...".
 std::string Unread(const std::string& path, int reason) {
-    switch (reason) {
-        case EISDIR: return path + " is a folder";
-        case EINVAL: return path + " is not a regular file";
-        case EFBIG: return path + " is larger than " + std::to_string(LargestRecord) + " bytes";
-        case ENOLINK: return path + " is a symbolic link to nothing";
-        default: return "cannot read " + path + ": " + std::strerror(reason);
-    }
+    const std::string what = Unreadable(reason);
+    return what.empty() ? "cannot read " + path + ": " + std::strerror(reason)
+                        : path + " is " + what;
 }
 
 }  // namespace
@@ -187,6 +195,24 @@ bool MergeRecordTexts(const std::string& stored, const std::string& ours, std::s
     }
     *merged = Text(mine);
     return true;
+}
+
+bool RecordTextToWrite(const std::string& path, const std::string& ours, std::string* merged,
+                       std::string* why) {
+    *merged = ours;
+    std::string stored;
+    int reason = 0;
+    if (ReadRecordText(path, &stored, &reason)) {
+        std::string problem;
+        if (MergeRecordTexts(stored, ours, merged, &problem)) return true;
+        *why = "it is damaged now (" + problem + "), left as it is and not written";
+        return false;
+    }
+    if (reason == ENOENT) return true;
+    const std::string what = Unreadable(reason);
+    *why = "it cannot be read as a record now (" + (what.empty() ? std::strerror(reason) : what) +
+           "), left as it is and not written";
+    return false;
 }
 
 void ResetRecord() {

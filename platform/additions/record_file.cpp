@@ -39,15 +39,6 @@ int Unfit(const struct stat& info) {
     return 0;
 }
 
-std::string Described(int reason) {
-    switch (reason) {
-        case EISDIR: return "a folder";
-        case EINVAL: return "not a regular file";
-        case EFBIG: return "larger than " + std::to_string(LargestRecord) + " bytes";
-        default: return std::strerror(reason);
-    }
-}
-
 // Takes the lock that the writers of the record named name in folder share: a file of its own
 // beside it, never the record, which each write replaces. -1 when that cannot be done.
 int LockRecord(int folder, const std::string& name, std::string* why) {
@@ -102,19 +93,8 @@ void RemoveLeftovers(int folder, const std::string& name) {
 // it, and the leftovers of killed runs removed.
 bool WriteLocked(int folder, const std::string& path, const std::string& name,
                  const std::string& text, std::string* why) {
-    std::string stored, merged = text;
-    int reason = 0;
-    if (ReadRecordText(path, &stored, &reason)) {
-        std::string problem;
-        if (!MergeRecordTexts(stored, text, &merged, &problem)) {
-            *why = "it is damaged now (" + problem + "), left as it is and not written";
-            return false;
-        }
-    } else if (reason != ENOENT) {
-        *why = "it cannot be read as a record now (" + Described(reason) +
-               "), left as it is and not written";
-        return false;
-    }
+    std::string merged;
+    if (!RecordTextToWrite(path, text, &merged, why)) return false;
     OutputFile output;
     const bool written =
         BeginOutput(output, folder, name) &&
@@ -202,19 +182,9 @@ bool WriteRecordText(const std::string& path, const std::string& text, std::stri
         target = resolved;
         std::free(resolved);
     }
-    const size_t slash = target.find_last_of('/');
-    const std::string folderPath =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") {
-        *why = std::strerror(EISDIR);
-        return false;
-    }
-    const int folder = OpenOutputFolder(folderPath);
-    if (folder < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
+    std::string name;
+    const int folder = OpenFolderOf(target, &name, why);
+    if (folder < 0) return false;
     const int lock = LockRecord(folder, name, why);
     const bool written = lock >= 0 && WriteLocked(folder, target, name, text, why);
     if (lock >= 0) close(lock);

@@ -170,11 +170,10 @@ void HeadlessMouseButton(int32_t button, bool down);
 void HeadlessKey(uint8_t scanCode, bool down);
 void HeadlessRequestClose();
 
-// The pointer as the program's reader of the mouse device keeps it, which "moveto" aims from:
-// the reader names where it is read (the runner: the mouse module's MouseX and MouseY), so
-// that nobody keeps a copy of how the reader moves and clamps it. (0, 0) until one is named;
-// null names none. Kept across resets.
-void HeadlessPointer(int32_t* x, int32_t* y);
+// Where "moveto" reads the pointer it aims from, as the program's reader of the mouse device
+// keeps it (the runner: the mouse module's MouseX and MouseY), so that nobody keeps a copy of
+// how the reader moves and clamps it. (0, 0) until one is named; null names none. Kept across
+// resets.
 void HeadlessSetPointerSource(void (*pointer)(int32_t* x, int32_t* y));
 
 // Scripted input: one event per line, "FRAME COMMAND ARGS", '#' starts a comment. Commands:

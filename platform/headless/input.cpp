@@ -175,8 +175,6 @@ void HeadlessKey(uint8_t scanCode, bool down) { DeliverKey(scanCode, down); }
 
 void HeadlessRequestClose() { DeliverCloseRequest(); }
 
-void HeadlessPointer(int32_t* x, int32_t* y) { PointerSource(x, y); }
-
 void HeadlessSetPointerSource(void (*pointer)(int32_t* x, int32_t* y)) {
     PointerSource = pointer ? pointer : &NoPointer;
 }

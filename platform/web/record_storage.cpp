@@ -1,6 +1,6 @@
 // The record kept in the browser's local storage, under its path as the key: written whole in
 // one step, as the storage does. Several tabs may keep the same record: each write reads it
-// again first and keeps the higher high score (MergeRecordTexts), so that no tab's high score
+// again first and keeps the higher high score (RecordTextToWrite), so that no tab's high score
 // is lost to another that read the record earlier. A page without storage (turned off, or a
 // private window that refuses it) reads as an unreadable record and is told on the console.
 #include <emscripten.h>
@@ -61,19 +61,8 @@ bool ReadRecordText(const std::string& path, std::string* text, int* reason) {
 bool WriteRecordText(const std::string& path, const std::string& text, std::string* why) {
     // The storage has no lock across tabs: only a write of another tab that lands between this
     // read and this write can still be lost.
-    std::string stored, merged = text;
-    int reason = 0;
-    if (ReadRecordText(path, &stored, &reason)) {
-        std::string problem;
-        if (!MergeRecordTexts(stored, text, &merged, &problem)) {
-            *why = "it is damaged now (" + problem + "), left as it is and not written";
-            return false;
-        }
-    } else if (reason == EFBIG) {
-        *why = "it is larger than " + std::to_string(LargestRecord) +
-               " bytes now, left as it is and not written";
-        return false;
-    }
+    std::string merged;
+    if (!RecordTextToWrite(path, text, &merged, why)) return false;
     int result = WebWriteStorage(path.c_str(), merged.c_str());
     if (result != 0) *why = std::strerror(result == 1 ? ENOSPC : EACCES);
     return result == 0;

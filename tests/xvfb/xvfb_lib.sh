@@ -94,10 +94,13 @@ fail() {
 # start_xvfb BOUND SIZE [OPTION...]: the X server of SIZE (800x600) on a display number of its
 # own choosing, so that parallel runs never meet, for DISPLAY. Skips the test where Xvfb cannot
 # run; fails when it names no display within BOUND s.
+# -noreset: by default the server starts afresh when its last client leaves, and a game
+# started then (between two runs of a script) finds no display while it does; on a busy
+# machine that takes long enough to be met.
 start_xvfb() {
     local bound=$1 size=$2 waited
     shift 2
-    timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" \
+    timeout $((RunLimit + 10)) Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" \
         3>"$out/display" >"$out/xvfb.log" 2>&1 &
     xvfb=$!
     for ((waited = 0; waited < bound * 20; ++waited)); do

@@ -14,8 +14,7 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     // Written aside and renamed into place, so that a failed run leaves no half file behind
     // that a build would take for finished.
     std::string error;
-    int reason = 0;
-    if (WriteWholeFile(path, bytes.data(), bytes.size(), &error, &reason)) return true;
+    if (WriteWholeFile(path, bytes.data(), bytes.size(), &error)) return true;
     std::fprintf(stderr, "make-assets: cannot write %s: %s\n", path.c_str(), error.c_str());
     return false;
 }
